@@ -1,1 +1,408 @@
-#include "platform/Exceptions.h"
+#include "SrcEditTextBuffer.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+// Runs Change inside BeginUpdate/EndUpdate; the bracket is closed also when Change throws.
+template <class F>
+void InUpdate(TStrings& List, F&& Change) {
+  List.BeginUpdate();
+  try {
+    Change();
+  } catch (...) {
+    List.EndUpdate();
+    throw;
+  }
+  List.EndUpdate();
+}
+
+TSrcEditStringRec NewLineRec(AnsiString&& Text) {
+  TSrcEditStringRec R;
+  R.LineText = std::move(Text);
+  R.Range = -1;  // all bits set: no range known yet
+  R.ExpandedLength = -1;
+  R.Flags = TSrcLineFlags{lfExpandedLengthUnknown};
+  return R;
+}
+
+// Capacity after growing a full array: by 16 while small, then by a quarter.
+size_t GrownCapacity(size_t Capacity) { return Capacity + (Capacity > 64 ? Capacity / 4 : 16); }
+
+int32_t ClampLength(size_t Length) { return Length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Length); }
+}  // namespace
+
+// ---- filers ---------------------------------------------------------------------------------------
+
+TSrcEditFiler::TSrcEditFiler() {
+  SetBufferSize(InitialBufferSize);
+  FBuffer[0] = 0;
+}
+
+void TSrcEditFiler::SetBufferSize(int64_t Size) {
+  std::unique_ptr<char[]> NewBuffer(new char[static_cast<size_t>(Size)]);
+  if (FBuffer && FBufSize > 0) std::memcpy(NewBuffer.get(), FBuffer.get(), static_cast<size_t>(std::min(Size, FBufSize)));
+  FBuffer = std::move(NewBuffer);
+  FBufSize = Size;
+}
+
+TSrcEditFileReader::TSrcEditFileReader(const std::string& FileName) : FStream(FileName, fmOpenRead | fmShareDenyWrite) {
+  FFileSize = FStream.Size();
+  if (FFileSize < 0) FFileSize = 0;  // not seekable: nothing to read
+  FStream.SetPosition(0);
+}
+
+void TSrcEditFileReader::FillBuffer() {
+  if (FBufPos >= FBufSize - 1) FBufPos = 0;
+  int64_t Want = std::min(FFileSize - FFilePos, FBufSize - FBufPos - 1);
+  int64_t Got = Want > 0 ? FStream.Read(FBuffer.get() + FBufPos, Want) : 0;
+  // The size was taken at open; a file that shrank since ends where its data ends.
+  if (Got < Want) FFileSize = FFilePos + Got;
+  FDataEnd = FBufPos + Got;
+  FFilePos += Got;
+  FBufPos = 0;
+  FNextCR = FNextLF = -1;
+}
+
+AnsiString TSrcEditFileReader::ReadLine() {
+  if (FBufPos >= FDataEnd) {
+    FBufPos = 0;
+    FillBuffer();
+  }
+  char* Buf = FBuffer.get();
+  int64_t Start = FBufPos;
+  int64_t Scan = FBufPos;
+  auto Find = [&](char C, int64_t From) -> int64_t {
+    const void* P = std::memchr(Buf + From, C, static_cast<size_t>(FDataEnd - From));
+    return P == nullptr ? FDataEnd : static_cast<const char*>(P) - Buf;
+  };
+  for (;;) {
+    // The next CR and LF are remembered, so a file with only one kind of break is scanned once.
+    if (FNextLF < Scan) FNextLF = Find('\n', Scan);
+    if (FNextCR < Scan) FNextCR = Find('\r', Scan);
+    int64_t P = std::min(FNextLF, FNextCR);
+    bool AllRead = FFilePos >= FFileSize;
+    if (P < FDataEnd) {
+      if (Buf[P] == '\n') {
+        FBufPos = P + 1;
+        return AnsiString(Buf + Start, static_cast<size_t>(P - Start));
+      }
+      // A CR is judged together with the byte after it.
+      if (P + 1 < FDataEnd || AllRead) {
+        FLineBreakFormat = lbfCRLF;
+        FBufPos = P + 1 + (P + 1 < FDataEnd && Buf[P + 1] == '\n' ? 1 : 0);
+        return AnsiString(Buf + Start, static_cast<size_t>(P - Start));
+      }
+      Scan = P;
+    } else {
+      if (AllRead) {
+        FBufPos = FDataEnd;
+        return AnsiString(Buf + Start, static_cast<size_t>(FDataEnd - Start));
+      }
+      Scan = FDataEnd;
+    }
+    // The line goes on past the data: move it to the front, double the buffer when it fills
+    // more than half of it, and read the next chunk behind it.
+    int64_t Len = FDataEnd - Start;
+    if (Len > INT32_MAX) throw ESrcEditStringList("Cannot load a line longer than 2 GiB");
+    if (Len > FBufSize / 2) SetBufferSize(FBufSize * 2);
+    Buf = FBuffer.get();
+    std::memmove(Buf, Buf + Start, static_cast<size_t>(Len));
+    Scan -= Start;
+    Start = 0;
+    FBufPos = Len;
+    FillBuffer();
+  }
+}
+
+TSrcEditFileWriter::TSrcEditFileWriter(const std::string& FileName) : FStream(FileName) {}
+
+void TSrcEditFileWriter::WriteLine(const AnsiString& S) {
+  int64_t BreakLen = FLineBreakFormat == lbfCRLF ? 2 : 1;
+  int64_t Need = static_cast<int64_t>(S.size()) + BreakLen;
+  if (FBufPos + Need > FBufSize) {
+    Flush();
+    if (FBufSize < Need) SetBufferSize(Need);
+  }
+  char* P = FBuffer.get() + FBufPos;
+  std::memcpy(P, S.data(), S.size());
+  P += S.size();
+  if (FLineBreakFormat == lbfCRLF) *P++ = '\r';
+  *P = '\n';
+  FBufPos += Need;
+}
+
+void TSrcEditFileWriter::Flush() {
+  if (FBufPos > 0) FStream.WriteBuffer(FBuffer.get(), FBufPos);
+  FBufPos = 0;
+}
+
+void TSrcEditFileWriter::Commit() {
+  Flush();
+  FStream.Commit();
+}
+
+// ---- line store -----------------------------------------------------------------------------------
+
+TSrcEditStringList::TSrcEditStringList() : FConvertTabs(BestTabConverterEx(8)) {}
+
+TSrcEditStringList::~TSrcEditStringList() {
+  OnChange = nullptr;
+  OnChanging = nullptr;
+}
+
+void TSrcEditStringList::CheckIndex(int Index) const {
+  if (Index < 0 || Index >= GetCount()) throw ESrcEditStringList(Format("Invalid stringlist index %d", Index));
+}
+
+void TSrcEditStringList::SetUpdateState(bool Updating) {
+  if (Updating)
+    DoEvent(OnChanging, this);
+  else
+    DoEvent(OnChange, this);
+}
+
+void TSrcEditStringList::Grow() { FList.reserve(GrownCapacity(FList.capacity())); }
+
+AnsiString TSrcEditStringList::Get(int Index) const {
+  if (Index < 0 || Index >= GetCount()) return AnsiString();
+  return FList[static_cast<size_t>(Index)].LineText;
+}
+
+void* TSrcEditStringList::GetObject(int Index) const {
+  if (Index < 0 || Index >= GetCount()) return nullptr;
+  return FList[static_cast<size_t>(Index)].LineObject;
+}
+
+TSrcLineFlags TSrcEditStringList::LineFlags(int Index) const {
+  if (Index < 0 || Index >= GetCount()) return {};
+  return FList[static_cast<size_t>(Index)].Flags;
+}
+
+void TSrcEditStringList::InsertItem(int Index, const AnsiString& S) {
+  if (FList.size() == FList.capacity()) Grow();
+  FList.insert(FList.begin() + Index, NewLineRec(AnsiString(S)));
+  FIndexOfLongestLine = -1;
+}
+
+int TSrcEditStringList::Add(const AnsiString& S) {
+  if (GetCount() == INT_MAX) throw ESrcEditStringList("Too many lines");
+  int Index = GetCount();
+  InUpdate(*this, [&] {
+    InsertItem(Index, S);
+    DoEvent(OnLinesAdded, this, Index);
+  });
+  return Index;
+}
+
+void TSrcEditStringList::AddStrings(const TStrings& Source) {
+  int N = Source.Count();
+  if (N == 0) return;
+  if (static_cast<int64_t>(GetCount()) + N > INT_MAX) throw ESrcEditStringList("Too many lines");
+  InUpdate(*this, [&] {
+    FIndexOfLongestLine = -1;
+    size_t Needed = FList.size() + static_cast<size_t>(N);
+    if (FList.capacity() < Needed) FList.reserve((Needed + 15) / 16 * 16);
+    int First = GetCount();
+    for (int I = 0; I < N; ++I) {
+      FList.push_back(NewLineRec(Source.Strings(I)));
+      FList.back().LineObject = Source.Objects(I);
+    }
+    DoEvent(OnLinesAdded, this, First);
+  });
+}
+
+void TSrcEditStringList::Insert(int Index, const AnsiString& S) {
+  if (Index < 0 || Index > GetCount()) throw ESrcEditStringList(Format("Invalid stringlist index %d", Index));
+  if (GetCount() == INT_MAX) throw ESrcEditStringList("Too many lines");
+  InUpdate(*this, [&] {
+    InsertItem(Index, S);
+    DoEvent(OnLineInserted, this, Index);
+  });
+}
+
+void TSrcEditStringList::Delete(int Index) {
+  CheckIndex(Index);
+  InUpdate(*this, [&] {
+    FList.erase(FList.begin() + Index);
+    FIndexOfLongestLine = -1;
+    DoEvent(OnLinesDeleted, this, Index);
+  });
+}
+
+void TSrcEditStringList::Clear() {
+  FIndexOfLongestLine = -1;
+  if (FList.empty()) return;
+  InUpdate(*this, [&] {
+    std::vector<TSrcEditStringRec>().swap(FList);
+    DoEvent(OnListCleared, this);
+  });
+}
+
+void TSrcEditStringList::Exchange(int Index1, int Index2) {
+  CheckIndex(Index1);
+  CheckIndex(Index2);
+  InUpdate(*this, [&] {
+    std::swap(FList[static_cast<size_t>(Index1)], FList[static_cast<size_t>(Index2)]);
+    if (FIndexOfLongestLine == Index1)
+      FIndexOfLongestLine = Index2;
+    else if (FIndexOfLongestLine == Index2)
+      FIndexOfLongestLine = Index1;
+  });
+}
+
+void TSrcEditStringList::Put(int Index, const AnsiString& S) {
+  if (Index == 0 && GetCount() == 0) {
+    Add(S);
+    return;
+  }
+  CheckIndex(Index);
+  InUpdate(*this, [&] {
+    TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
+    R.LineText = S;
+    R.Flags.Include(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
+    FIndexOfLongestLine = -1;
+    DoEvent(OnLineReplaced, this, Index);
+  });
+}
+
+void TSrcEditStringList::PutObject(int Index, void* Obj) {
+  CheckIndex(Index);
+  InUpdate(*this, [&] { FList[static_cast<size_t>(Index)].LineObject = Obj; });
+}
+
+void TSrcEditStringList::DoSetCapacity(int NewCapacity) {
+  // Never below the lines held: that would drop text.
+  size_t N = static_cast<size_t>(std::max(NewCapacity, GetCount()));
+  if (N == FList.capacity()) return;
+  std::vector<TSrcEditStringRec> NewList;
+  NewList.reserve(N);
+  for (auto& R : FList) NewList.push_back(std::move(R));
+  FList.swap(NewList);
+}
+
+void TSrcEditStringList::InsertBlankLines(int Index, int NumLines) {
+  if (NumLines <= 0) return;
+  if (Index < 0 || Index > GetCount()) throw ESrcEditStringList(Format("Invalid stringlist index %d", Index));
+  if (static_cast<int64_t>(GetCount()) + NumLines > INT_MAX) throw ESrcEditStringList("Too many lines");
+  InUpdate(*this, [&] {
+    size_t Needed = FList.size() + static_cast<size_t>(NumLines);
+    if (FList.capacity() < Needed) FList.reserve(Needed);
+    FList.insert(FList.begin() + Index, static_cast<size_t>(NumLines), TSrcEditStringRec{});
+    // The lines behind moved, so a remembered index of the longest line would name another line.
+    FIndexOfLongestLine = -1;
+    DoEvent(OnLinesAdded, this, Index);
+  });
+}
+
+void TSrcEditStringList::DeleteLineBlock(int Index, int NumLines) {
+  if (NumLines <= 0) return;
+  if (Index < 0 || Index > GetCount()) throw ESrcEditStringList(Format("Invalid stringlist index %d", Index));
+  if (static_cast<int64_t>(Index) + NumLines > GetCount())
+    throw ESrcEditStringList(Format("Invalid stringlist index %d", Index + NumLines - 1));
+  InUpdate(*this, [&] {
+    FList.erase(FList.begin() + Index, FList.begin() + Index + NumLines);
+    FIndexOfLongestLine = -1;
+    DoEvent(OnLinesDeleted, this, Index);
+  });
+}
+
+TSrcEditRange TSrcEditStringList::Ranges(int Index) const {
+  if (Index < 0 || Index >= GetCount()) return 0;
+  return FList[static_cast<size_t>(Index)].Range;
+}
+
+void TSrcEditStringList::SetRanges(int Index, TSrcEditRange Value) {
+  CheckIndex(Index);
+  InUpdate(*this, [&] { FList[static_cast<size_t>(Index)].Range = Value; });
+}
+
+void TSrcEditStringList::SetTabWidth(int Value) {
+  if (Value == FTabWidth) return;
+  FTabWidth = Value;
+  FConvertTabs = BestTabConverterEx(Value);
+  FIndexOfLongestLine = -1;
+  for (auto& R : FList) {
+    R.ExpandedLength = -1;
+    R.Flags.Exclude(lfHasNoTabs).Include(lfExpandedLengthUnknown);
+  }
+}
+
+AnsiString TSrcEditStringList::ExpandedLine(int Index) const {
+  if (Index < 0 || Index >= GetCount()) return AnsiString();
+  TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
+  if (R.Flags.Contains(lfHasNoTabs)) return R.LineText;
+  if (R.LineText.empty()) {
+    R.ExpandedLength = 0;
+    R.Flags = TSrcLineFlags{lfHasNoTabs};
+    return AnsiString();
+  }
+  bool HasTabs;
+  AnsiString Result = FConvertTabs(R.LineText, FTabWidth, HasTabs);
+  R.ExpandedLength = ClampLength(Result.size());
+  R.Flags.Exclude(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
+  R.Flags.Include(HasTabs ? lfHasTabs : lfHasNoTabs);
+  return Result;
+}
+
+void TSrcEditStringList::ExpandLine(int Index) const {
+  // Fills the cache like ExpandedLine, but a line without tabs costs no copy, and a line with tabs
+  // is only measured.
+  TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
+  int First = FindFirstTab(R.LineText);
+  R.Flags.Exclude(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
+  if (First < 0) {
+    R.ExpandedLength = ClampLength(R.LineText.size());
+    R.Flags.Include(lfHasNoTabs);
+    return;
+  }
+  uint64_t W = FTabWidth <= 1 ? 1 : static_cast<uint64_t>(FTabWidth);
+  uint64_t Len = static_cast<uint64_t>(First);
+  for (size_t I = static_cast<size_t>(First); I < R.LineText.size(); ++I)
+    Len += R.LineText[I] == '\t' ? W - Len % W : 1;
+  R.ExpandedLength = Len > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Len);
+  R.Flags.Include(lfHasTabs);
+}
+
+int TSrcEditStringList::LongestLineLength() const {
+  if (FIndexOfLongestLine < 0) {
+    int32_t Best = -1;
+    for (int I = 0, N = GetCount(); I < N; ++I) {
+      TSrcEditStringRec& R = FList[static_cast<size_t>(I)];
+      if (R.Flags.Contains(lfExpandedLengthUnknown)) ExpandLine(I);
+      if (R.ExpandedLength > Best) {
+        Best = R.ExpandedLength;
+        FIndexOfLongestLine = I;
+      }
+    }
+  }
+  if (FIndexOfLongestLine < 0 || FIndexOfLongestLine >= GetCount()) return 0;
+  return FList[static_cast<size_t>(FIndexOfLongestLine)].ExpandedLength;
+}
+
+void TSrcEditStringList::LoadFromFile(const std::string& FileName) {
+  // Read everything first: a file that cannot be read to its end leaves the document as it was.
+  TSrcEditFileReader Reader(FileName);
+  std::vector<TSrcEditStringRec> NewList;
+  while (!Reader.AtEndOfFile()) {
+    if (NewList.size() == static_cast<size_t>(INT_MAX))
+      throw ESrcEditStringList(Format("Cannot load %s: too many lines", FileName.c_str()));
+    if (NewList.size() == NewList.capacity()) NewList.reserve(GrownCapacity(NewList.capacity()));
+    NewList.push_back(NewLineRec(Reader.ReadLine()));
+  }
+  InUpdate(*this, [&] {
+    Clear();
+    FList.swap(NewList);
+    FIndexOfLongestLine = -1;
+    FLineBreakFormat = Reader.LineBreakFormat();
+    if (OnLinesAdded)
+      for (int I = 0, N = GetCount(); I < N; ++I) OnLinesAdded(this, I);
+  });
+}
+
+void TSrcEditStringList::SaveToFile(const std::string& FileName) {
+  TSrcEditFileWriter Writer(FileName);
+  Writer.SetLineBreakFormat(FLineBreakFormat);
+  for (const auto& R : FList) Writer.WriteLine(R.LineText);
+  Writer.Commit();
+}

@@ -1,0 +1,98 @@
+#include "SrcEditUndo.h"
+
+#include <atomic>
+
+TSrcEditUndoList::TSrcEditUndoList() = default;
+TSrcEditUndoList::~TSrcEditUndoList() = default;
+
+uint64_t TSrcEditUndoList::NewStateId() {
+  static std::atomic<uint64_t> Next{1};
+  return Next++;
+}
+
+void TSrcEditUndoList::AdvanceChangeNumber() {
+  if (++FNextChangeNumber == 0) FNextChangeNumber = 1;
+}
+
+void TSrcEditUndoList::RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoint EndPos,
+                                    const AnsiString& ChangeText, TSrcSelectionMode SelMode, uint64_t StateId) {
+  if (FLockCount > 0) return;
+  auto Item = std::make_unique<TSrcEditUndoItem>();
+  Item->Reason = Reason;
+  Item->SelMode = SelMode;
+  Item->StartPos = StartPos;
+  Item->EndPos = EndPos;
+  Item->ChangeText = ChangeText;
+  Item->StateId = StateId != 0 ? StateId : NewStateId();
+  if (FBlockChangeNumber != 0) {
+    Item->ChangeNumber = FBlockChangeNumber;
+  } else {
+    Item->ChangeNumber = FNextChangeNumber;
+    if (FBlockCount == 0) AdvanceChangeNumber();
+  }
+  AppendItem(std::move(Item));
+}
+
+void TSrcEditUndoList::AppendItem(std::unique_ptr<TSrcEditUndoItem> Item) {
+  if (!Item) return;
+  FItems.push_back(std::move(Item));
+  TrimToLimit();
+  DoEvent(OnItemAdded, this);
+}
+
+TSrcEditUndoItem* TSrcEditUndoList::TopItem() const { return FItems.empty() ? nullptr : FItems.back().get(); }
+
+TSrcEditUndoItem* TSrcEditUndoList::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FItems[static_cast<size_t>(Index)].get();
+}
+
+std::unique_ptr<TSrcEditUndoItem> TSrcEditUndoList::TakeTopItem() {
+  if (FItems.empty()) return nullptr;
+  auto Item = std::move(FItems.back());
+  FItems.pop_back();
+  return Item;
+}
+
+TSrcUndoReason TSrcEditUndoList::TopReason() const { return FItems.empty() ? urNone : FItems.back()->Reason; }
+
+void TSrcEditUndoList::ClearItems() {
+  FItems.clear();
+  FTrimmedHistory = false;
+  // What the document now is has no recorded relation to the saved file; whoever cleared the
+  // history says whether it is saved (MarkSavePoint) or not.
+  FSavePoint = NoSavePoint;
+}
+
+void TSrcEditUndoList::OpenGroup() {
+  ++FBlockCount;
+  FBlockChangeNumber = FNextChangeNumber;
+}
+
+void TSrcEditUndoList::CloseGroup() {
+  if (FBlockCount <= 0) return;
+  if (--FBlockCount == 0) {
+    FBlockChangeNumber = 0;
+    AdvanceChangeNumber();
+  }
+}
+
+void TSrcEditUndoList::SetLimit(int Value) {
+  if (Value < 0) Value = 0;
+  if (Value == FMaxUndo) return;
+  FMaxUndo = Value;
+  TrimToLimit();
+}
+
+void TSrcEditUndoList::TrimToLimit() {
+  while (static_cast<int>(FItems.size()) > FMaxUndo) {
+    FTrimmedHistory = true;
+    uint64_t Dropped = FItems.front()->StateId;
+    FItems.pop_front();
+    // The oldest reachable state is now the one the dropped item led to.
+    if (FSavePoint == 0)
+      FSavePoint = NoSavePoint;
+    else if (FSavePoint == Dropped)
+      FSavePoint = 0;
+  }
+}
