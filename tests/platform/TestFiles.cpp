@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestFiles.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Streams.h"
+
+TEST(FileNames, PartsAndExpansion) {
+  struct TCase {
+    const char* Name;
+    const char* FileName;
+    const char* Path;
+    const char* Ext;
+  };
+  const TCase Cases[] = {
+      {"/a/b/c.txt", "c.txt", "/a/b/", ".txt"},
+      {"/a/b.d/c", "c", "/a/b.d/", ""},
+      {"x.tar.gz", "x.tar.gz", "", ".gz"},
+      {"/a/.hidden", ".hidden", "/a/", ".hidden"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(ExtractFileName(C.Name), C.FileName) << C.Name;
+    EXPECT_EQ(ExtractFilePath(C.Name), C.Path) << C.Name;
+    EXPECT_EQ(ExtractFileExt(C.Name), C.Ext) << C.Name;
+  }
+  EXPECT_EQ(ChangeFileExt("/a/b.d/c", ".html"), "/a/b.d/c.html");
+  EXPECT_EQ(ChangeFileExt("/a/c.cpp", ".rtf"), "/a/c.rtf");
+  EXPECT_EQ(ExpandFileName("/a//b/./c/../d"), "/a/b/d");
+  EXPECT_EQ(ExpandFileName("/.."), "/");
+  EXPECT_EQ(ExpandFileName("rel/x"), GetCurrentDir() + "/rel/x");
+  EXPECT_EQ(GetTempDirectory().back(), '/');
+}
+
+TEST(FileQueries, ExistenceAgeAndReadOnly) {
+  TTempDir Dir;
+  std::string F = Dir.File("f.txt");
+  EXPECT_FALSE(FileExists(F));
+  EXPECT_EQ(FileAge(F), TFileAge::None());
+  WriteFileBytes(F, "abc");
+  EXPECT_TRUE(FileExists(F));
+  EXPECT_TRUE(IsRegularFile(F));
+  EXPECT_FALSE(FileExists(Dir.Path()));
+  EXPECT_TRUE(DirectoryExists(Dir.Path()));
+  TFileAge Age = FileAge(F);
+  EXPECT_EQ(Age.Size, 3);
+  // Same second, other nanosecond: still a change.
+  timespec Times[2] = {{0, UTIME_OMIT}, {Age.MTimeNs / 1000000000, Age.MTimeNs % 1000000000 + 1}};
+  if (Times[1].tv_nsec >= 1000000000) Times[1].tv_nsec -= 2;
+  ASSERT_EQ(::utimensat(AT_FDCWD, F.c_str(), Times, 0), 0);
+  EXPECT_NE(FileAge(F), Age);
+  EXPECT_FALSE(IsFileReadOnly(F));
+  ::chmod(F.c_str(), 0444);
+  EXPECT_TRUE(IsFileReadOnly(F));
+  EXPECT_FALSE(IsFileReadOnly(Dir.File("missing")));
+}
+
+TEST(FileStreams, OpenErrorsNameTheFileAndPipesDoNotBlock) {
+  TTempDir Dir;
+  try {
+    TFileStream S(Dir.File("none"), fmOpenRead);
+    ADD_FAILURE();
+  } catch (const EFOpenError& E) {
+    EXPECT_EQ(E.Message(), "Cannot open file " + Dir.File("none"));
+  }
+  try {
+    TFileStream S(Dir.File("no/such/dir"), fmCreate);
+    ADD_FAILURE();
+  } catch (const EFCreateError& E) {
+    EXPECT_EQ(E.Message(), "Cannot create file " + Dir.File("no/such/dir"));
+  }
+  ASSERT_EQ(::mkfifo(Dir.File("pipe").c_str(), 0600), 0);
+  TFileStream Pipe(Dir.File("pipe"), fmOpenRead);  // returns at once although nobody writes
+  char C;
+  EXPECT_EQ(Pipe.Read(&C, 1), 0);
+}
+
+TEST(SafeFileStream, NothingChangesUntilCommit) {
+  TTempDir Dir;
+  std::string F = Dir.File("f.txt");
+  WriteFileBytes(F, "old");
+  {
+    TSafeFileStream S(F);
+    S.WriteBuffer("new", 3);
+    EXPECT_EQ(ReadFileBytes(F), "old");
+  }  // dropped without Commit
+  EXPECT_EQ(ReadFileBytes(F), "old");
+  EXPECT_EQ(ListDir(Dir.Path()), "f.txt");
+  TSafeFileStream S(F);
+  S.WriteBuffer("new", 3);
+  S.Commit();
+  EXPECT_EQ(ReadFileBytes(F), "new");
+  EXPECT_EQ(ListDir(Dir.Path()), "f.txt");
+  EXPECT_THROW(TSafeFileStream{Dir.Path()}, EFCreateError);
+}
