@@ -1,5 +1,6 @@
 #include "SrcEditTextBuffer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -384,11 +385,25 @@ void TSrcEditStringList::LoadFromFile(const std::string& FileName) {
   // Read everything first: a file that cannot be read to its end leaves the document as it was.
   TSrcEditFileReader Reader(FileName);
   std::vector<TSrcEditStringRec> NewList;
+  // Once a sample of lines is read, the record array is sized from their average length, with a
+  // margin: moving a large array again and again would cost more than the reading itself, and the
+  // pages of an over-estimate that are never written cost nothing.
+  const size_t SampleLines = 4096;
+  int64_t SampleBytes = 0;
   while (!Reader.AtEndOfFile()) {
     if (NewList.size() == static_cast<size_t>(INT_MAX))
       throw ESrcEditStringList(Format("Cannot load %s: too many lines", FileName.c_str()));
     if (NewList.size() == NewList.capacity()) NewList.reserve(GrownCapacity(NewList.capacity()));
     NewList.push_back(NewLineRec(Reader.ReadLine()));
+    if (NewList.size() <= SampleLines) {
+      SampleBytes += static_cast<int64_t>(NewList.back().LineText.size()) + 1;
+      if (NewList.size() == SampleLines) {
+        int64_t Estimate = Reader.FileSize() / std::max<int64_t>(1, SampleBytes / static_cast<int64_t>(SampleLines));
+        Estimate += Estimate / 8 + 16;
+        if (Estimate > static_cast<int64_t>(NewList.capacity()))
+          NewList.reserve(static_cast<size_t>(std::min<int64_t>(Estimate, INT_MAX)));
+      }
+    }
   }
   InUpdate(*this, [&] {
     Clear();
