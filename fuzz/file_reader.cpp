@@ -1,5 +1,5 @@
-// Loads arbitrary bytes as a document and checks the lines against a plain splitter, and that
-// saving them and loading again gives the same lines.
+// Loads arbitrary bytes as a document and checks the lines against a plain splitter, and the
+// cached expanded lengths against the expanded lines.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,29 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ReferenceSplit.h"
 #include "editor/SrcEditTextBuffer.h"
 
 namespace {
-std::vector<std::string> ReferenceSplit(const std::string& Bytes, bool& SawCR) {
-  std::vector<std::string> R;
-  SawCR = false;
-  size_t I = 0;
-  while (I < Bytes.size()) {
-    size_t J = Bytes.find_first_of("\r\n", I);
-    if (J == std::string::npos) {
-      R.push_back(Bytes.substr(I));
-      break;
-    }
-    R.push_back(Bytes.substr(I, J - I));
-    if (Bytes[J] == '\r') {
-      SawCR = true;
-      if (J + 1 < Bytes.size() && Bytes[J + 1] == '\n') ++J;
-    }
-    I = J + 1;
-  }
-  return R;
-}
-
 std::string MemFileName(int Fd) { return "/proc/self/fd/" + std::to_string(Fd); }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "EventLog.h"
+#include "ReferenceSplit.h"
 #include "TestFiles.h"
 #include "editor/SrcEditTextBuffer.h"
 
@@ -11,27 +12,6 @@ namespace {
 std::vector<std::string> LinesOf(const TSrcEditStringList& L) {
   std::vector<std::string> R;
   for (int I = 0; I < L.Count(); ++I) R.push_back(L[I]);
-  return R;
-}
-
-// The plain meaning of a text file: split at LF, CR LF or CR; no empty line after a final break.
-std::vector<std::string> ReferenceSplit(const std::string& Bytes, bool& SawCR) {
-  std::vector<std::string> R;
-  SawCR = false;
-  size_t I = 0;
-  while (I < Bytes.size()) {
-    size_t J = Bytes.find_first_of("\r\n", I);
-    if (J == std::string::npos) {
-      R.push_back(Bytes.substr(I));
-      break;
-    }
-    R.push_back(Bytes.substr(I, J - I));
-    if (Bytes[J] == '\r') {
-      SawCR = true;
-      if (J + 1 < Bytes.size() && Bytes[J + 1] == '\n') ++J;
-    }
-    I = J + 1;
-  }
   return R;
 }
 }  // namespace
