@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 namespace {
 // Runs Change inside BeginUpdate/EndUpdate; the bracket is closed also when Change throws.
@@ -18,7 +19,7 @@ void InUpdate(TStrings& List, F&& Change) {
   List.EndUpdate();
 }
 
-TSrcEditStringRec NewLineRec(AnsiString&& Text) {
+TSrcEditStringRec NewLineRec(TSrcLineText&& Text) {
   TSrcEditStringRec R;
   R.LineText = std::move(Text);
   R.Range = -1;  // all bits set: no range known yet
@@ -27,103 +28,135 @@ TSrcEditStringRec NewLineRec(AnsiString&& Text) {
   return R;
 }
 
+void CheckLineLength(size_t Length) {
+  if (Length > INT32_MAX) throw ESrcEditStringList("A line longer than 2 GiB cannot be held");
+}
+
 // Capacity after growing a full array: by 16 while small, then by a quarter.
 size_t GrownCapacity(size_t Capacity) { return Capacity + (Capacity > 64 ? Capacity / 4 : 16); }
 
 int32_t ClampLength(size_t Length) { return Length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Length); }
 }  // namespace
 
+// ---- line text ------------------------------------------------------------------------------------
+
+TSrcLineText TSrcLineText::Borrow(const char* Data, size_t Length) {
+  CheckLineLength(Length);
+  TSrcLineText T;
+  T.FData = Data;
+  T.FLength = static_cast<uint32_t>(Length);
+  return T;
+}
+
+TSrcLineText::TSrcLineText(TSrcLineText&& Other) noexcept
+    : FData(Other.FData), FLength(Other.FLength), FOwned(Other.FOwned) {
+  Other.FData = nullptr;
+  Other.FLength = 0;
+  Other.FOwned = false;
+}
+
+TSrcLineText& TSrcLineText::operator=(TSrcLineText&& Other) noexcept {
+  if (this != &Other) {
+    Release();
+    FData = Other.FData;
+    FLength = Other.FLength;
+    FOwned = Other.FOwned;
+    Other.FData = nullptr;
+    Other.FLength = 0;
+    Other.FOwned = false;
+  }
+  return *this;
+}
+
+void TSrcLineText::Assign(std::string_view S) {
+  CheckLineLength(S.size());
+  char* P = nullptr;
+  if (!S.empty()) {
+    P = new char[S.size()];
+    std::memcpy(P, S.data(), S.size());
+  }
+  Release();
+  FData = P;
+  FLength = static_cast<uint32_t>(S.size());
+  FOwned = P != nullptr;
+}
+
+void TSrcLineText::Release() noexcept {
+  if (FOwned) delete[] FData;
+  FData = nullptr;
+  FLength = 0;
+  FOwned = false;
+}
+
+TSrcTextBlock::TSrcTextBlock(size_t Size) : FData(nullptr), FSize(Size) {
+  try {
+    FData = Size >= LargeAllocationThreshold ? static_cast<char*>(AllocateLarge(Size)) : new char[Size];
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
+}
+
+TSrcTextBlock::~TSrcTextBlock() {
+  if (FSize >= LargeAllocationThreshold)
+    FreeLarge(FData, FSize);
+  else
+    delete[] FData;
+}
+
 // ---- filers ---------------------------------------------------------------------------------------
 
-TSrcEditFiler::TSrcEditFiler() {
-  SetBufferSize(InitialBufferSize);
-  FBuffer[0] = 0;
+TSrcEditFileReader::TSrcEditFileReader(const std::string& FileName) {
+  TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
+  int64_t Size = Stream.Size();
+  if (Size <= 0) return;  // empty, or not seekable: nothing to read
+  if (static_cast<uint64_t>(Size) >= SIZE_MAX / 2)
+    throw EOutOfMemory(Format("%s is too large to be opened", FileName.c_str()));
+  FBlock = std::make_unique<TSrcTextBlock>(static_cast<size_t>(Size));
+  Stream.SetPosition(0);
+  // A file that shrank since its size was taken ends where its data ends; one that grew is read
+  // as far as it reached when opened.
+  FFileSize = Stream.Read(FBlock->Data(), Size);
+  FData = FBlock->Data();
+  FDataEnd = FFileSize;
 }
 
-void TSrcEditFiler::SetBufferSize(int64_t Size) {
-  std::unique_ptr<char[]> NewBuffer(new char[static_cast<size_t>(Size)]);
-  if (FBuffer && FBufSize > 0) std::memcpy(NewBuffer.get(), FBuffer.get(), static_cast<size_t>(std::min(Size, FBufSize)));
-  FBuffer = std::move(NewBuffer);
-  FBufSize = Size;
-}
-
-TSrcEditFileReader::TSrcEditFileReader(const std::string& FileName) : FStream(FileName, fmOpenRead | fmShareDenyWrite) {
-  FFileSize = FStream.Size();
-  if (FFileSize < 0) FFileSize = 0;  // not seekable: nothing to read
-  FStream.SetPosition(0);
-}
-
-void TSrcEditFileReader::FillBuffer() {
-  if (FBufPos >= FBufSize - 1) FBufPos = 0;
-  int64_t Want = std::min(FFileSize - FFilePos, FBufSize - FBufPos - 1);
-  int64_t Got = Want > 0 ? FStream.Read(FBuffer.get() + FBufPos, Want) : 0;
-  // The size was taken at open; a file that shrank since ends where its data ends.
-  if (Got < Want) FFileSize = FFilePos + Got;
-  FDataEnd = FBufPos + Got;
-  FFilePos += Got;
-  FBufPos = 0;
-  FNextCR = FNextLF = -1;
-}
-
-AnsiString TSrcEditFileReader::ReadLine() {
-  if (FBufPos >= FDataEnd) {
-    FBufPos = 0;
-    FillBuffer();
-  }
-  char* Buf = FBuffer.get();
+std::string_view TSrcEditFileReader::ReadLineView() {
+  const char* Buf = FData;
   int64_t Start = FBufPos;
-  int64_t Scan = FBufPos;
-  auto Find = [&](char C, int64_t From) -> int64_t {
-    const void* P = std::memchr(Buf + From, C, static_cast<size_t>(FDataEnd - From));
+  auto Find = [&](char C) -> int64_t {
+    const void* P = std::memchr(Buf + Start, C, static_cast<size_t>(FDataEnd - Start));
     return P == nullptr ? FDataEnd : static_cast<const char*>(P) - Buf;
   };
-  for (;;) {
-    // The next CR and LF are remembered, so a file with only one kind of break is scanned once.
-    if (FNextLF < Scan) FNextLF = Find('\n', Scan);
-    if (FNextCR < Scan) FNextCR = Find('\r', Scan);
-    int64_t P = std::min(FNextLF, FNextCR);
-    bool AllRead = FFilePos >= FFileSize;
-    if (P < FDataEnd) {
-      if (Buf[P] == '\n') {
-        FBufPos = P + 1;
-        return AnsiString(Buf + Start, static_cast<size_t>(P - Start));
-      }
-      // A CR is judged together with the byte after it.
-      if (P + 1 < FDataEnd || AllRead) {
-        FLineBreakFormat = lbfCRLF;
-        FBufPos = P + 1 + (P + 1 < FDataEnd && Buf[P + 1] == '\n' ? 1 : 0);
-        return AnsiString(Buf + Start, static_cast<size_t>(P - Start));
-      }
-      Scan = P;
-    } else {
-      if (AllRead) {
-        FBufPos = FDataEnd;
-        return AnsiString(Buf + Start, static_cast<size_t>(FDataEnd - Start));
-      }
-      Scan = FDataEnd;
-    }
-    // The line goes on past the data: move it to the front, double the buffer when it fills
-    // more than half of it, and read the next chunk behind it.
-    int64_t Len = FDataEnd - Start;
-    if (Len > INT32_MAX) throw ESrcEditStringList("Cannot load a line longer than 2 GiB");
-    if (Len > FBufSize / 2) SetBufferSize(FBufSize * 2);
-    Buf = FBuffer.get();
-    std::memmove(Buf, Buf + Start, static_cast<size_t>(Len));
-    Scan -= Start;
-    Start = 0;
-    FBufPos = Len;
-    FillBuffer();
+  // The next CR and LF are remembered, so a file with only one kind of break is scanned once.
+  if (FNextLF < Start) FNextLF = Find('\n');
+  if (FNextCR < Start) FNextCR = Find('\r');
+  int64_t P = std::min(FNextLF, FNextCR);
+  if (P >= FDataEnd) {
+    // The last line of a file that does not end with a line break.
+    FBufPos = FDataEnd;
+    return {Buf + Start, static_cast<size_t>(FDataEnd - Start)};
   }
+  if (Buf[P] == '\n') {
+    FBufPos = P + 1;
+  } else {
+    FLineBreakFormat = lbfCRLF;
+    FBufPos = P + 1 + (P + 1 < FDataEnd && Buf[P + 1] == '\n' ? 1 : 0);
+  }
+  return {Buf + Start, static_cast<size_t>(P - Start)};
 }
 
-TSrcEditFileWriter::TSrcEditFileWriter(const std::string& FileName) : FStream(FileName) {}
+TSrcEditFileWriter::TSrcEditFileWriter(const std::string& FileName)
+    : FStream(FileName), FBuffer(new char[InitialBufferSize]), FBufSize(InitialBufferSize) {}
 
-void TSrcEditFileWriter::WriteLine(const AnsiString& S) {
+void TSrcEditFileWriter::WriteLine(std::string_view S) {
   int64_t BreakLen = FLineBreakFormat == lbfCRLF ? 2 : 1;
   int64_t Need = static_cast<int64_t>(S.size()) + BreakLen;
   if (FBufPos + Need > FBufSize) {
     Flush();
-    if (FBufSize < Need) SetBufferSize(Need);
+    if (FBufSize < Need) {
+      FBuffer.reset(new char[static_cast<size_t>(Need)]);
+      FBufSize = Need;
+    }
   }
   char* P = FBuffer.get() + FBufPos;
   std::memcpy(P, S.data(), S.size());
@@ -167,7 +200,7 @@ void TSrcEditStringList::Grow() { FList.reserve(GrownCapacity(FList.capacity()))
 
 AnsiString TSrcEditStringList::Get(int Index) const {
   if (Index < 0 || Index >= GetCount()) return AnsiString();
-  return FList[static_cast<size_t>(Index)].LineText;
+  return FList[static_cast<size_t>(Index)].LineText.Str();
 }
 
 void* TSrcEditStringList::GetObject(int Index) const {
@@ -180,9 +213,9 @@ TSrcLineFlags TSrcEditStringList::LineFlags(int Index) const {
   return FList[static_cast<size_t>(Index)].Flags;
 }
 
-void TSrcEditStringList::InsertItem(int Index, const AnsiString& S) {
+void TSrcEditStringList::InsertItem(int Index, std::string_view S) {
   if (FList.size() == FList.capacity()) Grow();
-  FList.insert(FList.begin() + Index, NewLineRec(AnsiString(S)));
+  FList.insert(FList.begin() + Index, NewLineRec(TSrcLineText(S)));
   FIndexOfLongestLine = -1;
 }
 
@@ -206,7 +239,7 @@ void TSrcEditStringList::AddStrings(const TStrings& Source) {
     if (FList.capacity() < Needed) FList.reserve((Needed + 15) / 16 * 16);
     int First = GetCount();
     for (int I = 0; I < N; ++I) {
-      FList.push_back(NewLineRec(Source.Strings(I)));
+      FList.push_back(NewLineRec(TSrcLineText(Source.Strings(I))));
       FList.back().LineObject = Source.Objects(I);
     }
     DoEvent(OnLinesAdded, this, First);
@@ -235,7 +268,8 @@ void TSrcEditStringList::Clear() {
   FIndexOfLongestLine = -1;
   if (FList.empty()) return;
   InUpdate(*this, [&] {
-    std::vector<TSrcEditStringRec>().swap(FList);
+    TRecords().swap(FList);
+    FBlocks.clear();
     DoEvent(OnListCleared, this);
   });
 }
@@ -260,7 +294,7 @@ void TSrcEditStringList::Put(int Index, const AnsiString& S) {
   CheckIndex(Index);
   InUpdate(*this, [&] {
     TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
-    R.LineText = S;
+    R.LineText.Assign(S);
     R.Flags.Include(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
     FIndexOfLongestLine = -1;
     DoEvent(OnLineReplaced, this, Index);
@@ -276,7 +310,7 @@ void TSrcEditStringList::DoSetCapacity(int NewCapacity) {
   // Never below the lines held: that would drop text.
   size_t N = static_cast<size_t>(std::max(NewCapacity, GetCount()));
   if (N == FList.capacity()) return;
-  std::vector<TSrcEditStringRec> NewList;
+  TRecords NewList;
   NewList.reserve(N);
   for (auto& R : FList) NewList.push_back(std::move(R));
   FList.swap(NewList);
@@ -289,7 +323,10 @@ void TSrcEditStringList::InsertBlankLines(int Index, int NumLines) {
   InUpdate(*this, [&] {
     size_t Needed = FList.size() + static_cast<size_t>(NumLines);
     if (FList.capacity() < Needed) FList.reserve(Needed);
-    FList.insert(FList.begin() + Index, static_cast<size_t>(NumLines), TSrcEditStringRec{});
+    size_t OldCount = FList.size();
+    FList.resize(OldCount + static_cast<size_t>(NumLines));
+    std::move_backward(FList.begin() + Index, FList.begin() + static_cast<std::ptrdiff_t>(OldCount), FList.end());
+    for (int I = 0; I < NumLines; ++I) FList[static_cast<size_t>(Index + I)] = TSrcEditStringRec{};
     // The lines behind moved, so a remembered index of the longest line would name another line.
     FIndexOfLongestLine = -1;
     DoEvent(OnLinesAdded, this, Index);
@@ -332,14 +369,14 @@ void TSrcEditStringList::SetTabWidth(int Value) {
 AnsiString TSrcEditStringList::ExpandedLine(int Index) const {
   if (Index < 0 || Index >= GetCount()) return AnsiString();
   TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
-  if (R.Flags.Contains(lfHasNoTabs)) return R.LineText;
-  if (R.LineText.empty()) {
+  if (R.Flags.Contains(lfHasNoTabs)) return R.LineText.Str();
+  if (R.LineText.Empty()) {
     R.ExpandedLength = 0;
     R.Flags = TSrcLineFlags{lfHasNoTabs};
     return AnsiString();
   }
   bool HasTabs;
-  AnsiString Result = FConvertTabs(R.LineText, FTabWidth, HasTabs);
+  AnsiString Result = FConvertTabs(R.LineText.View(), FTabWidth, HasTabs);
   R.ExpandedLength = ClampLength(Result.size());
   R.Flags.Exclude(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
   R.Flags.Include(HasTabs ? lfHasTabs : lfHasNoTabs);
@@ -350,17 +387,18 @@ void TSrcEditStringList::ExpandLine(int Index) const {
   // Fills the cache like ExpandedLine, but a line without tabs costs no copy, and a line with tabs
   // is only measured.
   TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
-  int First = FindFirstTab(R.LineText);
+  std::string_view Text = R.LineText.View();
+  int First = FindFirstTab(Text);
   R.Flags.Exclude(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
   if (First < 0) {
-    R.ExpandedLength = ClampLength(R.LineText.size());
+    R.ExpandedLength = ClampLength(Text.size());
     R.Flags.Include(lfHasNoTabs);
     return;
   }
   uint64_t W = FTabWidth <= 1 ? 1 : static_cast<uint64_t>(FTabWidth);
   uint64_t Len = static_cast<uint64_t>(First);
-  for (size_t I = static_cast<size_t>(First); I < R.LineText.size(); ++I)
-    Len += R.LineText[I] == '\t' ? W - Len % W : 1;
+  for (size_t I = static_cast<size_t>(First); I < Text.size(); ++I)
+    Len += Text[I] == '\t' ? W - Len % W : 1;
   R.ExpandedLength = Len > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Len);
   R.Flags.Include(lfHasTabs);
 }
@@ -384,7 +422,7 @@ int TSrcEditStringList::LongestLineLength() const {
 void TSrcEditStringList::LoadFromFile(const std::string& FileName) {
   // Read everything first: a file that cannot be read to its end leaves the document as it was.
   TSrcEditFileReader Reader(FileName);
-  std::vector<TSrcEditStringRec> NewList;
+  TRecords NewList;
   // Once a sample of lines is read, the record array is sized from their average length, with a
   // margin: moving a large array again and again would cost more than the reading itself, and the
   // pages of an over-estimate that are never written cost nothing.
@@ -394,9 +432,10 @@ void TSrcEditStringList::LoadFromFile(const std::string& FileName) {
     if (NewList.size() == static_cast<size_t>(INT_MAX))
       throw ESrcEditStringList(Format("Cannot load %s: too many lines", FileName.c_str()));
     if (NewList.size() == NewList.capacity()) NewList.reserve(GrownCapacity(NewList.capacity()));
-    NewList.push_back(NewLineRec(Reader.ReadLine()));
+    std::string_view Line = Reader.ReadLineView();
+    NewList.push_back(NewLineRec(TSrcLineText::Borrow(Line.data(), Line.size())));
     if (NewList.size() <= SampleLines) {
-      SampleBytes += static_cast<int64_t>(NewList.back().LineText.size()) + 1;
+      SampleBytes += static_cast<int64_t>(Line.size()) + 1;
       if (NewList.size() == SampleLines) {
         int64_t Estimate = Reader.FileSize() / std::max<int64_t>(1, SampleBytes / static_cast<int64_t>(SampleLines));
         Estimate += Estimate / 8 + 16;
@@ -405,9 +444,11 @@ void TSrcEditStringList::LoadFromFile(const std::string& FileName) {
       }
     }
   }
+  std::unique_ptr<TSrcTextBlock> Block = Reader.TakeBlock();
   InUpdate(*this, [&] {
     Clear();
     FList.swap(NewList);
+    if (Block) FBlocks.push_back(std::move(Block));
     FIndexOfLongestLine = -1;
     FLineBreakFormat = Reader.LineBreakFormat();
     if (OnLinesAdded)
@@ -418,6 +459,6 @@ void TSrcEditStringList::LoadFromFile(const std::string& FileName) {
 void TSrcEditStringList::SaveToFile(const std::string& FileName) {
   TSrcEditFileWriter Writer(FileName);
   Writer.SetLineBreakFormat(FLineBreakFormat);
-  for (const auto& R : FList) Writer.WriteLine(R.LineText);
+  for (const auto& R : FList) Writer.WriteLine(R.LineText.View());
   Writer.Commit();
 }

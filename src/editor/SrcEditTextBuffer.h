@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/SrcEditMiscProcs.h"
 #include "editor/SrcEditTypes.h"
 #include "platform/Events.h"
 #include "platform/Exceptions.h"
+#include "platform/Memory.h"
 #include "platform/Set.h"
 #include "platform/Streams.h"
 #include "platform/Strings.h"
@@ -22,8 +24,49 @@ enum TSrcLineBreakFormat : uint8_t { lbfLF = 0, lbfCRLF = 1 };
 enum TSrcLineFlag : uint8_t { lfHasTabs = 0, lfHasNoTabs = 1, lfExpandedLengthUnknown = 2 };
 using TSrcLineFlags = TSet<TSrcLineFlag>;
 
+// A line's text: either its own heap copy, or a slice of the block a file was read into, so that
+// loading a file makes no copy per line. Lines up to 4 GiB.
+class TSrcLineText {
+ public:
+  TSrcLineText() = default;
+  explicit TSrcLineText(std::string_view S) { Assign(S); }
+  static TSrcLineText Borrow(const char* Data, size_t Length);
+  TSrcLineText(TSrcLineText&& Other) noexcept;
+  TSrcLineText& operator=(TSrcLineText&& Other) noexcept;
+  TSrcLineText(const TSrcLineText&) = delete;
+  TSrcLineText& operator=(const TSrcLineText&) = delete;
+  ~TSrcLineText() { Release(); }
+
+  void Assign(std::string_view S);
+  std::string_view View() const { return {FData, FLength}; }
+  AnsiString Str() const { return AnsiString(FData, FLength); }
+  size_t Size() const { return FLength; }
+  bool Empty() const { return FLength == 0; }
+
+ private:
+  void Release() noexcept;
+  const char* FData = nullptr;
+  uint32_t FLength = 0;
+  bool FOwned = false;
+};
+
+// The bytes of a loaded file; lines borrowed from it stay valid while the store keeps it.
+class TSrcTextBlock {
+ public:
+  explicit TSrcTextBlock(size_t Size);
+  ~TSrcTextBlock();
+  TSrcTextBlock(const TSrcTextBlock&) = delete;
+  TSrcTextBlock& operator=(const TSrcTextBlock&) = delete;
+  char* Data() const { return FData; }
+  size_t Size() const { return FSize; }
+
+ private:
+  char* FData;
+  size_t FSize;
+};
+
 struct TSrcEditStringRec {
-  AnsiString LineText;
+  TSrcLineText LineText;
   void* LineObject = nullptr;
   TSrcEditRange Range = 0;
   int32_t ExpandedLength = 0;
@@ -36,8 +79,7 @@ using TStringListIndexEvent = TMethod<void(TObject* Sender, int Index)>;
 
 class TSrcEditFiler {
  public:
-  static constexpr int64_t InitialBufferSize = 0x4000;
-  TSrcEditFiler();
+  TSrcEditFiler() = default;
   virtual ~TSrcEditFiler() = default;
   TSrcEditFiler(const TSrcEditFiler&) = delete;
   TSrcEditFiler& operator=(const TSrcEditFiler&) = delete;
@@ -47,44 +89,49 @@ class TSrcEditFiler {
   void SetLineBreakFormat(TSrcLineBreakFormat Value) { FLineBreakFormat = Value; }
 
  protected:
-  void SetBufferSize(int64_t Size);
-  std::unique_ptr<char[]> FBuffer;
-  int64_t FBufPos = 0;
-  int64_t FBufSize = 0;
   TSrcLineBreakFormat FLineBreakFormat = lbfLF;
 };
 
 // Splits a file into lines at LF, CR LF or CR; the format becomes lbfCRLF as soon as one CR is
-// seen. A line may be longer than the buffer: the buffer doubles for it.
+// seen. The whole file is read once into one block, and lines are handed out as slices of it.
 class TSrcEditFileReader : public TSrcEditFiler {
  public:
   explicit TSrcEditFileReader(const std::string& FileName);
-  bool AtEndOfFile() const { return FBufPos >= FDataEnd && FFilePos >= FFileSize; }
-  AnsiString ReadLine();
+  bool AtEndOfFile() const { return FBufPos >= FDataEnd; }
+  AnsiString ReadLine() { return AnsiString(ReadLineView()); }
+  // The next line as a slice of Block(); valid as long as the block lives.
+  std::string_view ReadLineView();
   int64_t FileSize() const { return FFileSize; }
+  // Hands the block over to whoever keeps the lines read from it.
+  std::unique_ptr<TSrcTextBlock> TakeBlock() { return std::move(FBlock); }
 
  private:
-  void FillBuffer();
-  TFileStream FStream;
+  std::unique_ptr<TSrcTextBlock> FBlock;
+  const char* FData = nullptr;
+  int64_t FBufPos = 0;
   int64_t FDataEnd = 0;
-  int64_t FFilePos = 0;
   int64_t FFileSize = 0;
-  // Cached scan results: the next CR and LF at or after the scan position (or FDataEnd).
+  // Where the next CR and LF are (or FDataEnd): remembered, so the block is scanned once.
   int64_t FNextCR = -1;
   int64_t FNextLF = -1;
 };
 
-// Writes lines through the safe writer: nothing replaces the target until Commit.
+// Writes lines through a 16 KiB buffer into the safe writer: nothing replaces the target until
+// Commit. A line longer than the buffer grows it to fit.
 class TSrcEditFileWriter : public TSrcEditFiler {
  public:
+  static constexpr int64_t InitialBufferSize = 0x4000;
   explicit TSrcEditFileWriter(const std::string& FileName);
-  void WriteLine(const AnsiString& S);
+  void WriteLine(std::string_view S);
   void Flush() override;
   // Flushes the buffer and puts the new file in place of the old one.
   void Commit();
 
  private:
   TSafeFileStream FStream;
+  std::unique_ptr<char[]> FBuffer;
+  int64_t FBufPos = 0;
+  int64_t FBufSize = 0;
 };
 
 // ---- the line store -------------------------------------------------------------------------------
@@ -144,9 +191,11 @@ class TSrcEditStringList : public TStrings {
   void Grow();
   void CheckIndex(int Index) const;
   void ExpandLine(int Index) const;
-  void InsertItem(int Index, const AnsiString& S);
+  void InsertItem(int Index, std::string_view S);
 
-  mutable std::vector<TSrcEditStringRec> FList;
+  using TRecords = std::vector<TSrcEditStringRec, TLargeBlockAllocator<TSrcEditStringRec>>;
+  mutable TRecords FList;
+  std::vector<std::unique_ptr<TSrcTextBlock>> FBlocks;
   mutable int FIndexOfLongestLine = -1;
   TSrcLineBreakFormat FLineBreakFormat = lbfCRLF;
   TConvertTabsProcEx FConvertTabs;
