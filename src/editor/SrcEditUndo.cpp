@@ -96,3 +96,21 @@ void TSrcEditUndoList::TrimToLimit() {
       FSavePoint = 0;
   }
 }
+
+void RunUndoRedoLoop(TSrcEditUndoList& From, TSrcEditUndoList& To, bool GroupUndo, const std::function<void()>& Step) {
+  if (!From.HasItems()) return;
+  TSrcUndoReason Reason = From.TopReason();
+  uint32_t Number = From.TopItem()->ChangeNumber;
+  uint32_t Saved = To.BlockChangeNumber();
+  To.SetBlockChangeNumber(Number);
+  try {
+    do {
+      Step();
+    } while (From.HasItems() &&
+             (From.TopItem()->ChangeNumber == Number || (GroupUndo && From.TopReason() == Reason)));
+  } catch (...) {
+    To.SetBlockChangeNumber(Saved);
+    throw;
+  }
+  To.SetBlockChangeNumber(Saved);
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "editor/SrcEditTypes.h"
@@ -98,3 +99,11 @@ class TSrcEditUndoList : public TObject {
   uint32_t FNextChangeNumber = 1;
   uint64_t FSavePoint = 0;
 };
+
+// The loop behind Undo and Redo: Step takes the top item of From, reverses or re-applies it and
+// records its counterpart on To. The loop goes on while From's top item belongs to the same change
+// (its change number), or, when GroupUndo is set, is of the same kind as the first one; so one
+// call takes back a whole compound operation, or a run of typing. Every counterpart carries the
+// first item's change number, so the way back is one step too. To's own block number is restored
+// also when a step fails.
+void RunUndoRedoLoop(TSrcEditUndoList& From, TSrcEditUndoList& To, bool GroupUndo, const std::function<void()>& Step);

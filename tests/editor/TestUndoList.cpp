@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/SrcEditUndo.h"
+#include "platform/Exceptions.h"
 
 namespace {
 struct TAddedCounter : TObject {
@@ -140,4 +141,50 @@ TEST(UndoListSavePoint, ClearingTheHistoryLeavesTheSaveStateToTheCaller) {
   EXPECT_TRUE(L.AtSavePoint());
   L.ForgetSavePoint();
   EXPECT_FALSE(L.AtSavePoint());
+}
+
+namespace {
+// Moves the top item over like an editor's step, and counts how many moved.
+int UndoOnce(TSrcEditUndoList& From, TSrcEditUndoList& To, bool GroupUndo) {
+  int Steps = 0;
+  RunUndoRedoLoop(From, To, GroupUndo, [&] {
+    ++Steps;
+    Move(From, To);
+  });
+  return Steps;
+}
+}  // namespace
+
+TEST(UndoLoop, OneUndoTakesBackACompoundChangeOrARunOfTheSameKind) {
+  TSrcEditUndoList Undo, Redo;
+  // Typing three characters, then a paste that replaced a selection (two items, one change).
+  Record(Undo, urInsert);
+  Record(Undo, urInsert);
+  Record(Undo, urInsert);
+  Undo.OpenGroup();
+  Record(Undo, urDeleteSelEnd);
+  Record(Undo, urPaste);
+  Undo.CloseGroup();
+
+  EXPECT_EQ(UndoOnce(Undo, Redo, false), 2);  // the paste as a whole, even without grouping
+  EXPECT_EQ(UndoOnce(Undo, Redo, false), 1);  // typing: one character at a time
+  EXPECT_EQ(UndoOnce(Undo, Redo, true), 2);   // grouping takes the rest of the run
+  EXPECT_EQ(UndoOnce(Undo, Redo, true), 0);   // nothing left
+  // Each undo's counterparts share one number, so redo is one step per undo.
+  EXPECT_EQ(UndoOnce(Redo, Undo, false), 2);
+  EXPECT_EQ(UndoOnce(Redo, Undo, false), 1);
+  EXPECT_EQ(UndoOnce(Redo, Undo, false), 2);
+  EXPECT_EQ(Undo.BlockChangeNumber(), 0u);
+  // After the redos, a new change is undone on its own.
+  Record(Undo, urPaste);
+  EXPECT_EQ(UndoOnce(Undo, Redo, false), 1);
+}
+
+TEST(UndoLoop, AFailingStepStillRestoresTheBlockNumber) {
+  TSrcEditUndoList Undo, Redo;
+  Record(Undo);
+  Redo.OpenGroup();
+  uint32_t Before = Redo.BlockChangeNumber();
+  EXPECT_THROW(RunUndoRedoLoop(Undo, Redo, false, [] { throw Exception("step failed"); }), Exception);
+  EXPECT_EQ(Redo.BlockChangeNumber(), Before);
 }
