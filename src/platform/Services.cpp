@@ -1,0 +1,6 @@
+#include "Services.h"
+
+TPlatformServices& PlatformServices() {
+  static TPlatformServices Services;
+  return Services;
+}
