@@ -44,6 +44,7 @@ TCanvas::TCanvas(TSurface& Surface, TGraphicsSystem& Graphics) : FSurface(Surfac
 
 TCanvas::~TCanvas() {
   if (FFontHandle != 0) FGraphics.DeleteFont(FFontHandle);
+  for (TFontHandle F : FRetiredFonts) FGraphics.DeleteFont(F);
 }
 
 void TCanvas::RealizeFont() {
@@ -51,7 +52,7 @@ void TCanvas::RealizeFont() {
   if (FFontHandle != 0 && Wanted == FRealizedFont) return;
   TFontHandle New = FGraphics.CreateFont(Wanted);
   FSurface.SelectFont(New);
-  if (FFontHandle != 0) FGraphics.DeleteFont(FFontHandle);
+  if (FFontHandle != 0) FRetiredFonts.push_back(FFontHandle);
   FFontHandle = New;
   FRealizedFont = Wanted;
 }

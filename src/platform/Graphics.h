@@ -190,6 +190,9 @@ class TCanvas {
   TBrush FBrush;
   TFontHandle FFontHandle = 0;
   TLogFont FRealizedFont;
+  // Fonts replaced during the canvas's life; a state saved on the surface may still hold one,
+  // so they go only when the canvas does.
+  std::vector<TFontHandle> FRetiredFonts;
 };
 
 class TCustomImageList {
