@@ -83,6 +83,10 @@ TQtFontData::TQtFontData(const TLogFont& LogFont)
   // The original platform's flag is set for a proportional face, however odd that reads.
   M.PitchAndFamily = QFontInfo(FFont).fixedPitch() ? 0 : 1;
   M.CharSet = ANSI_CHARSET;
+  TLogFont Plain = LogFont;
+  Plain.Weight = 400;
+  Plain.Italic = Plain.Underline = Plain.StrikeOut = false;
+  FRowAscent = Plain == LogFont ? M.Ascent : QFontMetrics(MakeFont(Plain), ReferenceDevice()).ascent();
   FUnderlinePos = FFm.underlinePos();
   FStrikeOutPos = FFm.strikeOutPos();
   FLineWidth = std::max(1, FFm.lineWidth());

@@ -28,6 +28,9 @@ class TQtFontData {
   TAbcWidths AbcWidths(char32_t Code);
   // The face's own glyph for a character; 0 (.notdef) when it has none.
   quint32 Glyph(char32_t Code);
+  // Where top-aligned text puts its baseline below the top: the ascent of the plain variant of the
+  // face, so bold, italic and plain runs of one row share one baseline.
+  int RowAscent() const { return FRowAscent; }
   int UnderlinePos() const { return FUnderlinePos; }
   int StrikeOutPos() const { return FStrikeOutPos; }
   int LineWidth() const { return FLineWidth; }
@@ -42,6 +45,7 @@ class TQtFontData {
   std::array<int, 256> FAdvances;  // -1: not measured yet
   std::array<quint32, 256> FGlyphs;
   std::array<bool, 256> FGlyphKnown;
+  int FRowAscent = 0;
   int FUnderlinePos = 0;
   int FStrikeOutPos = 0;
   int FLineWidth = 1;

@@ -202,9 +202,9 @@ void TQtSurface::ExtTextOut(int X, int Y, unsigned Options, const TRect* R, std:
     Steps[I] = Advances != nullptr ? Advances[I] : Font.Advance(Text[I]) + FState.CharExtra;
     Total += Steps[I];
   }
-  // Top alignment puts the font's ascent below Y; the text drawer passes one baseline per row
-  // instead (baseline alignment), so bold and regular tokens of a row share it.
-  const int Baseline = (FState.TextAlign & TA_BASELINE) == TA_BASELINE ? Y : Y + M.Ascent;
+  // Top alignment puts the baseline the plain face's ascent below Y, so that bold and italic
+  // tokens of a row stand on the same baseline as plain ones.
+  const int Baseline = (FState.TextAlign & TA_BASELINE) == TA_BASELINE ? Y : Y + Font.RowAscent();
   const int Top = Baseline - M.Ascent;
 
   const bool Clipped = (Options & ETO_CLIPPED) && R != nullptr;

@@ -323,3 +323,23 @@ TEST(QtGraphicsSystem, FontHandlesAreCountedAndKeepTheirLogicalFont) {
   EXPECT_EQ(Screen->DpiY(), G.ScreenDpiY());
   G.ReleaseScreenSurface(Screen);
 }
+
+TEST(QtSurface, BoldAndPlainRunsOfARowShareTheBaseline) {
+  // "H" stands on the baseline: drawn plain and bold at the same Y with top alignment, both end on
+  // the same pixel row.
+  TImageCanvas Plain, Bold;
+  TFontHandle P = MakeFont("Courier New", -13), B = MakeFont("Courier New", -13, 700);
+  for (auto Run : {std::pair{&Plain, P}, std::pair{&Bold, B}}) {
+    TFontHandle Font = Run.second;
+    Run.first->Draw([&](TQtSurface& S) {
+      S.SelectFont(Font);
+      S.SetBkMode(bkTransparent);
+      S.SetTextColor(0);
+      S.ExtTextOut(5, 4, 0, nullptr, U"H", nullptr);
+    });
+  }
+  QRect PlainInk = Plain.Ink(), BoldInk = Bold.Ink();
+  ASSERT_FALSE(PlainInk.isEmpty());
+  ASSERT_FALSE(BoldInk.isEmpty());
+  EXPECT_EQ(PlainInk.bottom(), BoldInk.bottom());
+}
