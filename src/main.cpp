@@ -1,8 +1,10 @@
 // Quillo's entry point. The main window is not built yet; for now the program answers --help and
-// --version and says so.
+// --version, exports files headless, and says so.
 
 #include <cstdio>
 #include <cstring>
+
+#include "app/ExportCommand.h"
 
 namespace {
 const char* const Usage =
@@ -10,7 +12,13 @@ const char* const Usage =
     "A desktop editor for program source.\n"
     "\n"
     "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n";
+    "  --version    show the version and exit\n"
+    "\n"
+    "Export without a window (the file is highlighted as its extension selects):\n"
+    "  --export-html FILE [-o OUT]   write FILE as highlighted HTML to OUT, or to standard output\n"
+    "  --export-rtf FILE [-o OUT]    the same as Rich Text Format\n"
+    "  --language NAME               highlight as the language NAME (C++, SQL, ...) whatever the\n"
+    "                                extension\n";
 }
 
 int main(int argc, char** argv) {
@@ -24,6 +32,8 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // Before anything that needs a display: export runs without one.
+  if (IsExportCommand(argc, argv)) return RunExportCommand(argc, argv, stdout, stderr);
   std::fputs("quillo: the main window is not there yet; only --help and --version work in this build.\n",
              stderr);
   std::fputs(Usage, stderr);

@@ -1,0 +1,219 @@
+#include "export/SrcEditExport.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "platform/Clipboard.h"
+#include "platform/Exceptions.h"
+
+namespace {
+const char* const UntitledTitle = "Untitled";
+
+void SetBuiltInFont(TFont& Font) {
+  Font.SetName("Courier New");
+  Font.SetSize(10);
+  Font.SetColor(clBlack);
+  Font.SetStyle({});
+}
+}  // namespace
+
+TSrcCustomExporter::TSrcCustomExporter(TComponent* AOwner) : TComponent(AOwner), FCodePage(&CodePage1252()) {
+  FClipboardFormat = 1;
+  SetBuiltInFont(FFont);
+  FColor = clWindow;
+  TSrcCustomExporter::Clear();
+  FTitle = UntitledTitle;
+}
+
+TSrcCustomExporter::~TSrcCustomExporter() = default;
+
+void TSrcCustomExporter::SetFont(const TFont* Value) {
+  if (Value == nullptr) {
+    SetBuiltInFont(FFont);
+  } else {
+    FFont.Assign(*Value);
+  }
+}
+
+void TSrcCustomExporter::SetHighlighter(TSrcCustomHighlighter* Value) {
+  if (Value == FHighlighter) return;
+  if (FHighlighter != nullptr) RemoveFreeNotification(FHighlighter);
+  FHighlighter = Value;
+  if (FHighlighter != nullptr) FreeNotification(FHighlighter);
+  Clear();
+}
+
+void TSrcCustomExporter::SetTitle(const std::string& Value) {
+  FTitle = Value.empty() ? UntitledTitle : Value;
+}
+
+void TSrcCustomExporter::SetExportAsDocument(bool Value) {
+  if (Value == FExportAsDocument) return;
+  FExportAsDocument = Value;
+  Clear();
+}
+
+void TSrcCustomExporter::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FHighlighter) {
+    FHighlighter = nullptr;
+    Clear();
+  }
+}
+
+void TSrcCustomExporter::Clear() {
+  FBuffer.clear();
+  FLastStyle = {};
+  FLastBackground = clWindow;
+  FLastForeground = clWindowText;
+}
+
+// ---- building the document ------------------------------------------------------------------------
+
+void TSrcCustomExporter::ExportAll(const TStrings* ALines) {
+  ExportRange(ALines, Point(1, 1), Point(INT_MAX, INT_MAX));
+}
+
+void TSrcCustomExporter::ExportRange(const TStrings* ALines, TPoint Start, TPoint Stop) {
+  if (ALines == nullptr || FHighlighter == nullptr) Abort();
+  const int Count = ALines->Count();
+  // A line before the first is the first: reading outside the list would only give empty lines.
+  Start.Y = std::max(Start.Y, 1);
+  bool EmptyRange = Count == 0;
+  if (!EmptyRange) {
+    if (Count < Start.Y || Stop.Y < Start.Y) Abort();
+    Stop.Y = std::clamp(Stop.Y, 1, Count);
+    const auto LineEnd = [&](int Y) {
+      return static_cast<int>(std::min<size_t>(ALines->Get(Y - 1).size(), INT_MAX - 1)) + 1;
+    };
+    Stop.X = std::clamp(Stop.X, 1, LineEnd(Stop.Y));
+    Start.X = std::clamp(Start.X, 1, LineEnd(Start.Y));
+    // Giving up here would leave a user who chose a file for an empty document with no file at all;
+    // an empty range gives an empty but valid document instead.
+    EmptyRange = Start.Y == Stop.Y && Start.X >= Stop.X;
+  }
+  try {
+    FBuffer.clear();
+    // 128 bytes per line is about what a highlighted line of code takes, so one allocation usually
+    // holds the whole document.
+    const int64_t Lines = EmptyRange ? 0 : static_cast<int64_t>(Stop.Y) - Start.Y;
+    FBuffer.reserve(static_cast<size_t>(std::max<int64_t>(4096, Lines * 128)));
+    FHighlighter->ClearRange();
+    FFirstAttribute = true;
+    if (!EmptyRange) WalkLines(*ALines, Start, Stop);
+    if (!FFirstAttribute) CloseLastAttribute();
+    InsertText(Header());
+    AddText(Footer());
+  } catch (const std::bad_alloc&) {
+    FBuffer.clear();
+    FBuffer.shrink_to_fit();
+    throw EOutOfMemory("Out of memory while expanding memory stream");
+  }
+}
+
+void TSrcCustomExporter::WalkLines(const TStrings& Lines, TPoint Start, TPoint Stop) {
+  TSrcCustomHighlighter& HL = *FHighlighter;
+  for (int Y = Start.Y; Y <= Stop.Y; ++Y) {
+    // The highlighter keeps a view of the text: the line must live until its walk ends.
+    const AnsiString Line = Lines.Get(Y - 1);
+    std::string_view Text = Line;
+    if (Y == Stop.Y) Text = Text.substr(0, static_cast<size_t>(Stop.X - 1));
+    if (Y == Start.Y) Text = Text.substr(std::min(Text.size(), static_cast<size_t>(Start.X - 1)));
+    HL.BeginLine(Text, Y - 1);
+    // Tokens move through the line, so this many are plenty even with a few empty ones; a
+    // highlighter that stopped advancing must not hang the export.
+    size_t Guard = 2 * Text.size() + 16;
+    while (!HL.AtLineEnd() && Guard-- > 0) {
+      const TSrcHighlighterAttributes* Attri = HL.TokenAttribute();
+      bool AllSpaces;
+      EscapeTokenTo(HL.TokenText(), AllSpaces, FEscaped);
+      ApplyTokenAttribute(AllSpaces, Attri != nullptr ? *Attri : FPlainAttri);
+      WriteToken(FEscaped);
+      HL.NextToken();
+    }
+    WriteLineBreak();
+  }
+}
+
+void TSrcCustomExporter::ApplyTokenAttribute(bool AllSpaces, const TSrcHighlighterAttributes& Attri) {
+  const TColor Background = ColorOrDefault(Attri.Background(), FColor);
+  const TColor Foreground = ColorOrDefault(Attri.Foreground(), FFont.Color());
+  if (FFirstAttribute) {
+    FFirstAttribute = false;
+    FLastBackground = Background;
+    FLastForeground = Foreground;
+    FLastStyle = Attri.Style();
+    OpenFirstAttribute(FUseBackground && FLastBackground != FColor, FLastForeground != FFont.Color(),
+                       FLastStyle);
+    return;
+  }
+  const bool BackgroundChanged = FUseBackground && Background != FLastBackground;
+  const bool ForegroundChanged = !AllSpaces && Foreground != FLastForeground;
+  if (!BackgroundChanged && !ForegroundChanged && Attri.Style() == FLastStyle) return;
+  const TFontStyles Removed = AllSpaces ? TFontStyles() : FLastStyle - Attri.Style();
+  const TFontStyles Added = AllSpaces ? TFontStyles() : Attri.Style() - FLastStyle;
+  CloseAttribute(BackgroundChanged, ForegroundChanged, Removed);
+  FLastBackground = Background;
+  if (!AllSpaces) {
+    FLastForeground = Foreground;
+    FLastStyle = Attri.Style();
+  }
+  OpenAttribute(BackgroundChanged, ForegroundChanged, Added);
+}
+
+void TSrcCustomExporter::WriteToken(const std::string& Token) { AddText(Token); }
+
+std::string TSrcCustomExporter::EscapeDoubleByte(uint8_t LeadByte, uint8_t TrailByte) const {
+  return std::string{static_cast<char>(LeadByte), static_cast<char>(TrailByte)};
+}
+
+std::string TSrcCustomExporter::EscapeToken(std::string_view Token, bool& AllSpaces) const {
+  std::string Out;
+  EscapeTokenTo(Token, AllSpaces, Out);
+  return Out;
+}
+
+void TSrcCustomExporter::EscapeTokenTo(std::string_view Token, bool& AllSpaces, std::string& Out) const {
+  Out.clear();
+  AllSpaces = true;
+  for (size_t I = 0; I < Token.size(); ++I) {
+    const auto C = static_cast<uint8_t>(Token[I]);
+    if (C != ' ') AllSpaces = false;
+    // A double-byte character goes whole to EscapeDoubleByte before any replacement is looked up:
+    // its trail byte may look like a character the format reserves, and replacing its lead byte
+    // would tear it apart.
+    if (I + 1 < Token.size() && FCodePage->IsLeadByte(C)) {
+      Out += EscapeDoubleByte(C, static_cast<uint8_t>(Token[I + 1]));
+      ++I;
+    } else if (!FReplacements[C].empty()) {
+      Out += FReplacements[C];
+    } else {
+      Out += static_cast<char>(C);
+    }
+  }
+}
+
+void TSrcCustomExporter::AddText(std::string_view Text) { FBuffer.append(Text); }
+
+void TSrcCustomExporter::InsertText(std::string_view Text) {
+  if (!Text.empty()) FBuffer.insert(0, Text);
+}
+
+// ---- handing the document on ----------------------------------------------------------------------
+
+void TSrcCustomExporter::SaveBufferToFile(const std::string& FileName) const {
+  TSafeFileStream Stream(FileName);
+  Stream.WriteBuffer(FBuffer.data(), BufferSize());
+  Stream.Commit();
+}
+
+void TSrcCustomExporter::SaveToStream(TStream& Stream) const {
+  Stream.WriteBuffer(FBuffer.data(), BufferSize());
+}
+
+void TSrcCustomExporter::CopyToClipboard() const {
+  const unsigned Format = ClipboardFormat();
+  // Format 1 is plain text itself.
+  Clipboard().Set(FBuffer, Format > 1 ? Format : 0, FBuffer);
+}

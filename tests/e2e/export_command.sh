@@ -1,0 +1,26 @@
+#!/bin/sh
+# The headless export as a user runs it: the real program on the sample, against the golden files.
+set -eu
+quillo=$1
+data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Settings of our own, so the user's colours cannot change the output.
+QUILLO_CONFIG_DIR=$work/config
+export QUILLO_CONFIG_DIR
+cp "$data/sample.cpp" "$work/sample.cpp"
+cd "$work"
+
+"$quillo" --export-html sample.cpp >out.html
+cmp out.html "$data/sample.html"
+"$quillo" --export-rtf sample.cpp -o out.rtf
+cmp out.rtf "$data/sample.rtf"
+
+# Never over the document itself; an error is one line and exit status 1.
+status=0
+"$quillo" --export-html sample.cpp -o sample.cpp 2>err.txt || status=$?
+test "$status" -eq 1
+test "$(wc -l <err.txt)" -eq 1
+cmp sample.cpp "$data/sample.cpp"
+test ! -e config
+echo "1 passed, 0 failed"
