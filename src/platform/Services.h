@@ -32,7 +32,7 @@ enum TModalResult : int {
   mrYesToAll = 10,
 };
 
-struct TFileDialogSpec {
+struct TFileDialogOptions {
   std::string Title;
   AnsiString Filter;  // "Name|*.a;*.b|Other|*.c"
   int FilterIndex = 1;
@@ -62,8 +62,8 @@ class TDialogs {
   // False when cancelled; Hidden shows the text as dots (a pass phrase).
   virtual bool InputQuery(const std::string& Caption, const std::string& Prompt, AnsiString& Value,
                           bool Hidden = false) = 0;
-  virtual std::optional<TFileDialogResult> OpenFiles(const TFileDialogSpec& Spec) = 0;
-  virtual std::optional<TFileDialogResult> SaveFile(const TFileDialogSpec& Spec) = 0;
+  virtual std::optional<TFileDialogResult> OpenFiles(const TFileDialogOptions& Options) = 0;
+  virtual std::optional<TFileDialogResult> SaveFile(const TFileDialogOptions& Options) = 0;
   virtual bool ChooseFont(TFont& Font, bool FixedPitchOnly, std::function<void(const TFont&)> OnApply) = 0;
   virtual bool ChooseColor(TColor& Color, std::array<TColor, 16>& CustomColors) = 0;
   virtual void Beep(TMsgDlgType Type) = 0;

@@ -167,7 +167,7 @@ QStringList FileDialogNameFilters(const AnsiString& Filter) {
 }
 
 namespace {
-std::optional<TFileDialogResult> RunFileDialog(const TFileDialogSpec& Request, bool Save) {
+std::optional<TFileDialogResult> RunFileDialog(const TFileDialogOptions& Request, bool Save) {
   QFileDialog D(QApplication::activeWindow(), FromUtf8(Request.Title));
   D.setOption(QFileDialog::DontUseNativeDialog);
   D.setOption(QFileDialog::HideNameFilterDetails);
@@ -242,11 +242,11 @@ void TakeQFont(TFont& F, const QFont& Q) {
 }
 }  // namespace
 
-std::optional<TFileDialogResult> TQtDialogs::OpenFiles(const TFileDialogSpec& Request) {
+std::optional<TFileDialogResult> TQtDialogs::OpenFiles(const TFileDialogOptions& Request) {
   return RunFileDialog(Request, false);
 }
 
-std::optional<TFileDialogResult> TQtDialogs::SaveFile(const TFileDialogSpec& Request) {
+std::optional<TFileDialogResult> TQtDialogs::SaveFile(const TFileDialogOptions& Request) {
   return RunFileDialog(Request, true);
 }
 

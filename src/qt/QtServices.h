@@ -22,8 +22,8 @@ class TQtDialogs : public TDialogs {
   void ShowException(const std::string& Message) override;
   bool InputQuery(const std::string& Caption, const std::string& Prompt, AnsiString& Value,
                   bool Hidden = false) override;
-  std::optional<TFileDialogResult> OpenFiles(const TFileDialogSpec& Request) override;
-  std::optional<TFileDialogResult> SaveFile(const TFileDialogSpec& Request) override;
+  std::optional<TFileDialogResult> OpenFiles(const TFileDialogOptions& Request) override;
+  std::optional<TFileDialogResult> SaveFile(const TFileDialogOptions& Request) override;
   bool ChooseFont(TFont& Font, bool FixedPitchOnly, std::function<void(const TFont&)> OnApply) override;
   bool ChooseColor(TColor& Color, std::array<TColor, 16>& CustomColors) override;
   void Beep(TMsgDlgType Type) override;

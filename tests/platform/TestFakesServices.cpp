@@ -25,7 +25,7 @@ TEST(ScriptedDialogs, AnswersInOrderAndKeepsWhatWasShown) {
   AnsiString Again = "kept";
   EXPECT_FALSE(D.InputQuery("Encrypt", "Again:", Again));
   EXPECT_EQ(Again, "kept");  // a cancelled box leaves the value alone
-  TFileDialogSpec Settings;
+  TFileDialogOptions Settings;
   Settings.Title = "Save As";
   Settings.Filter = "C files|*.c";
   const auto Saved = D.SaveFile(Settings);

@@ -226,7 +226,7 @@ std::string FilesText(const std::optional<TFileDialogResult>& R) {
 }
 }  // namespace
 
-std::optional<TFileDialogResult> TScriptedDialogs::OpenFiles(const TFileDialogSpec& Settings) {
+std::optional<TFileDialogResult> TScriptedDialogs::OpenFiles(const TFileDialogOptions& Settings) {
   FShown.push_back(Settings.Title);
   FFileDialogSettings.push_back(Settings);
   std::optional<TExpectation> E = Take(kOpen, "\"" + Settings.Title + "\" " + Settings.Filter);
@@ -235,7 +235,7 @@ std::optional<TFileDialogResult> TScriptedDialogs::OpenFiles(const TFileDialogSp
   return R;
 }
 
-std::optional<TFileDialogResult> TScriptedDialogs::SaveFile(const TFileDialogSpec& Settings) {
+std::optional<TFileDialogResult> TScriptedDialogs::SaveFile(const TFileDialogOptions& Settings) {
   FShown.push_back(Settings.Title);
   FFileDialogSettings.push_back(Settings);
   std::optional<TExpectation> E = Take(kSave, "\"" + Settings.Title + "\" " + Settings.Filter);

@@ -55,7 +55,7 @@ class TScriptedDialogs : public TDialogs {
   const std::vector<std::string>& Shown() const { return FShown; }
   // Every call with its details and answer, e.g. "MessageDlg mtConfirmation [mbYes,mbNo] Save? -> mrYes".
   const std::vector<std::string>& Log() const { return FLog; }
-  const std::vector<TFileDialogSpec>& FileDialogSettings() const { return FFileDialogSettings; }
+  const std::vector<TFileDialogOptions>& FileDialogSettings() const { return FFileDialogSettings; }
   const std::vector<TMsgDlgType>& Beeps() const { return FBeeps; }
   // No expectation is left.
   ::testing::AssertionResult UsedUp() const;
@@ -68,8 +68,8 @@ class TScriptedDialogs : public TDialogs {
   void ShowException(const std::string& Message) override;
   bool InputQuery(const std::string& Caption, const std::string& Prompt, AnsiString& Value,
                   bool Hidden = false) override;
-  std::optional<TFileDialogResult> OpenFiles(const TFileDialogSpec& Settings) override;
-  std::optional<TFileDialogResult> SaveFile(const TFileDialogSpec& Settings) override;
+  std::optional<TFileDialogResult> OpenFiles(const TFileDialogOptions& Settings) override;
+  std::optional<TFileDialogResult> SaveFile(const TFileDialogOptions& Settings) override;
   bool ChooseFont(TFont& Font, bool FixedPitchOnly, std::function<void(const TFont&)> OnApply) override;
   bool ChooseColor(TColor& Color, std::array<TColor, 16>& CustomColors) override;
   void Beep(TMsgDlgType Type) override { FBeeps.push_back(Type); }
@@ -101,7 +101,7 @@ class TScriptedDialogs : public TDialogs {
   std::deque<TExpectation> FScript;
   std::vector<std::string> FShown;
   std::vector<std::string> FLog;
-  std::vector<TFileDialogSpec> FFileDialogSettings;
+  std::vector<TFileDialogOptions> FFileDialogSettings;
   std::vector<TMsgDlgType> FBeeps;
 };
 
