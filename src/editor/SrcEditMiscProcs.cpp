@@ -5,6 +5,7 @@
 int FindFirstTab(std::string_view Line) {
   // A NUL is an ordinary character of a line here: stopping at it would leave later tabs
   // unexpanded, and the painter and the caret would disagree about the line's columns.
+  if (Line.empty()) return -1;  // an empty view may have no storage at all
   const void* P = std::memchr(Line.data(), '\t', Line.size());
   return P == nullptr ? -1 : static_cast<int>(static_cast<const char*>(P) - Line.data());
 }

@@ -155,6 +155,8 @@ class TSrcEditStringList : public TStrings {
   void LoadFromFile(const std::string& FileName) override;
   void SaveToFile(const std::string& FileName) override;
 
+  // The line's text without a copy; valid until the line changes. Outside the range: empty.
+  std::string_view LineView(int Index) const;
   AnsiString ExpandedLine(int Index) const;
   int LongestLineLength() const;
   TSrcEditRange Ranges(int Index) const;

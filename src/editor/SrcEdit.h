@@ -1,0 +1,507 @@
+#pragma once
+// The syntax-highlighting editor control. TCustomSrcEdit is the control's logic: the text position
+// of caret and selection, the scrolling position, the options, the update lock that batches caret,
+// scroll-bar and status notifications, the reactions to its line store, and its painting. A window
+// host (the Qt widget, or a test's fake) shows it through the TControlCore interface.
+//
+// Positions are (X, Y): Y the 1-based line, X the 1-based character index into the stored line (a
+// tab is one character). Display columns (tabs expanded) serve only pixels and scrolling.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/SrcEditMiscClasses.h"
+#include "editor/SrcEditTextBuffer.h"
+#include "editor/SrcEditTypes.h"
+#include "editor/SrcEditUndo.h"
+#include "editor/SrcTextDrawer.h"
+#include "highlighters/SrcEditHighlighter.h"
+#include "platform/CodePage.h"
+#include "platform/Colors.h"
+#include "platform/Component.h"
+#include "platform/Events.h"
+#include "platform/Exceptions.h"
+#include "platform/Font.h"
+#include "platform/Graphics.h"
+#include "platform/Keys.h"
+#include "platform/Strings.h"
+#include "platform/Types.h"
+#include "platform/Window.h"
+
+QUILLO_DECLARE_EXCEPTION(ESrcEditError, Exception);
+
+class TCustomSrcEdit;
+
+// ---- marks ----------------------------------------------------------------------------------------
+
+// A glyph in the gutter on one line; a bookmark when BookmarkNumber is 0..9.
+class TSrcEditMark : public TObject {
+ public:
+  explicit TSrcEditMark(TCustomSrcEdit* AOwner) : FOwner(AOwner) {}
+  const char* ClassName() const override { return "TSrcEditMark"; }
+
+  // The control whose mark list holds the mark; none (and forgotten) once it no longer does.
+  virtual TCustomSrcEdit* GetOwner();
+  int Column() const { return FColumn; }
+  virtual void SetColumn(int Value) { FColumn = Value; }
+  int ImageIndex() const { return FImageIndex; }
+  virtual void SetImageIndex(int Value);
+  int Line() const { return FLine; }
+  virtual void SetLine(int Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool InternalImage() const { return FInternalImage; }
+  void SetInternalImage(bool Value);
+  int BookmarkNumber() const { return FBookmarkNumber; }
+  void SetBookmarkNumber(int Value) { FBookmarkNumber = Value; }
+  bool IsBookmark() const { return FBookmarkNumber >= 0; }
+
+ private:
+  void RepaintLine(int ALine);
+
+  TCustomSrcEdit* FOwner;
+  int FLine = 0;
+  int FColumn = 0;
+  int FImageIndex = 0;
+  int FBookmarkNumber = -1;
+  bool FVisible = false;
+  bool FInternalImage = false;
+};
+
+// The control's marks in the order added; the list owns them.
+class TSrcEditMarkList : public TObject {
+ public:
+  explicit TSrcEditMarkList(TCustomSrcEdit* AOwner) : FOwner(AOwner) {}
+  ~TSrcEditMarkList() override;
+  TSrcEditMarkList(const TSrcEditMarkList&) = delete;
+  TSrcEditMarkList& operator=(const TSrcEditMarkList&) = delete;
+  const char* ClassName() const override { return "TSrcEditMarkList"; }
+
+  // Takes ownership; raises OnChange.
+  void Add(TSrcEditMark* Item);
+  // Hands the mark back to the caller (nullptr if it was not listed); raises OnChange.
+  std::unique_ptr<TSrcEditMark> Remove(TSrcEditMark* Item);
+  void Clear();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  bool Empty() const { return FItems.empty(); }
+  TSrcEditMark* Items(int Index) const;
+  bool Contains(const TSrcEditMark* Item) const;
+  // The marks of Line in list order, at most MaxMarksPerLine.
+  static constexpr int MaxMarksPerLine = 16;
+  std::vector<TSrcEditMark*> MarksForLine(int Line) const;
+  TCustomSrcEdit* Owner() const { return FOwner; }
+
+  TNotifyEvent OnChange;
+
+ private:
+  TCustomSrcEdit* FOwner;
+  std::vector<std::unique_ptr<TSrcEditMark>> FItems;
+};
+
+// ---- events ---------------------------------------------------------------------------------------
+
+using TSrcStatusChangeEvent = TMethod<void(TObject* Sender, TSrcStatusChanges Changes)>;
+using TSrcPlaceMarkEvent = TMethod<void(TObject* Sender, TSrcEditMark*& Mark)>;
+using TSrcProcessCommandEvent =
+    TMethod<void(TObject* Sender, TSrcEditorCommand& Command, char& AChar, void* Data)>;
+using TSrcContextHelpEvent = TMethod<void(TObject* Sender, const AnsiString& Word)>;
+using TSrcDropFilesEvent = TMethod<void(TObject* Sender, int X, int Y, TStrings* AFiles)>;
+using TGutterClickEvent = TMethod<void(TObject* Sender, int X, int Y, int Line, TObject* Mark)>;
+using TPaintEvent = TMethod<void(TObject* Sender, TCanvas* ACanvas)>;
+using TReplaceTextEvent = TMethod<void(TObject* Sender, const AnsiString& ASearch, const AnsiString& AReplace,
+                                       int Line, int Column, TSrcReplaceAction& Action)>;
+using TSpecialLineColorsEvent =
+    TMethod<void(TObject* Sender, int Line, bool& Special, TColor& FG, TColor& BG)>;
+
+// What AttributeAtPosition found.
+struct TSrcTokenAtPosition {
+  bool Found = false;
+  AnsiString Token;
+  TSrcHighlighterAttributes* Attribute = nullptr;
+  int TokenKind = 0;
+  int Start = 0;  // 1-based character index of the token's first character
+};
+
+// ---- the control ----------------------------------------------------------------------------------
+
+class TCustomSrcEdit : public TComponent, public TControlCore {
+ public:
+  explicit TCustomSrcEdit(TComponent* AOwner);
+  ~TCustomSrcEdit() override;
+  const char* ClassName() const override { return "TCustomSrcEdit"; }
+
+  // ---- the platform control's own properties
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  const TFont& Font() const { return FFont; }
+  // A font of proportional pitch is replaced by "Courier New" with its size, style and colour.
+  void SetFont(const TFont& Value);
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value) { FCursor = Value; }
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value) { FTabStop = Value; }
+  bool ParentFont() const { return FParentFont; }
+  bool ParentColor() const { return FParentColor; }
+  bool DoubleBuffered() const { return false; }
+  // The size the control asks for before a window shows it.
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetBounds(int AWidth, int AHeight);
+  // The window's client area, or the control's own size while it has no window.
+  TSize ClientSize() const;
+  int ClientWidth() const { return ClientSize().CX; }
+  int ClientHeight() const { return ClientSize().CY; }
+  TWindowHost* Host() const { return FHost; }
+  bool HandleAllocated() const { return FHost != nullptr; }
+  bool Focused() const { return FHost != nullptr && FHost->Focused(); }
+
+  // ---- published properties
+  TSrcBookMarkOpt& BookMarkOptions() { return *FBookMarkOptions; }
+  void SetBookMarkOptions(const TSrcBookMarkOpt& Value) { FBookMarkOptions->Assign(&Value); }
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  int ExtraLineSpacing() const { return FExtraLineSpacing; }
+  void SetExtraLineSpacing(int Value);
+  TSrcGutter& Gutter() { return *FGutter; }
+  void SetGutter(const TSrcGutter& Value) { FGutter->Assign(&Value); }
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  TSrcCustomHighlighter* Highlighter() const { return FHighlighter; }
+  void SetHighlighter(TSrcCustomHighlighter* Value);
+  TSrcEditCaretType InsertCaret() const { return FInsertCaret; }
+  void SetInsertCaret(TSrcEditCaretType Value);
+  bool InsertMode() const { return FInsertMode; }
+  void SetInsertMode(bool Value);
+  TSrcEditStringList& Lines() { return *FLines; }
+  const TSrcEditStringList& Lines() const { return *FLines; }
+  void SetLines(const TStrings& Value) { FLines->Assign(Value); }
+  int MaxLeftChar() const { return FMaxLeftChar; }
+  void SetMaxLeftChar(int Value);  // limited to 1..32767
+  int MaxUndo() const { return FUndoList->MaxUndo(); }
+  void SetMaxUndo(int Value);  // negative values are ignored
+  TSrcEditorOptions Options() const { return FOptions; }
+  void SetOptions(TSrcEditorOptions Value);
+  TSrcEditCaretType OverwriteCaret() const { return FOverwriteCaret; }
+  void SetOverwriteCaret(TSrcEditCaretType Value);
+  bool ReadOnly() const { return GetReadOnly(); }
+  int RightEdge() const { return FRightEdge; }
+  void SetRightEdge(int Value);
+  TColor RightEdgeColor() const { return FRightEdgeColor; }
+  void SetRightEdgeColor(TColor Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  TScrollBarStyle ScrollBarStyle() const { return FScrollBarStyle; }
+  void SetScrollBarStyle(TScrollBarStyle Value);
+  TSrcSelectedColor& SelectedColor() { return *FSelectedColor; }
+  void SetSelectedColor(const TSrcSelectedColor& Value) { FSelectedColor->Assign(&Value); }
+  TSrcSelectionMode SelectionMode() const { return FSelectionMode; }
+  void SetSelectionMode(TSrcSelectionMode Value);
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int Value);  // limited to 1..256
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+
+  TNotifyEvent OnChange;
+  TSrcPlaceMarkEvent OnClearBookmark;
+  TSrcPlaceMarkEvent OnPlaceBookmark;
+  TSrcProcessCommandEvent OnCommandProcessed;
+  TSrcProcessCommandEvent OnProcessCommand;
+  TSrcProcessCommandEvent OnProcessUserCommand;
+  TSrcContextHelpEvent OnContextHelp;
+  TSrcDropFilesEvent OnDropFiles;
+  TGutterClickEvent OnGutterClick;
+  TPaintEvent OnPaint;
+  TReplaceTextEvent OnReplaceText;
+  TSpecialLineColorsEvent OnSpecialLineColors;
+  TSrcStatusChangeEvent OnStatusChange;
+
+  // ---- run-time state
+  int CaretX() const { return FCaretX; }
+  int CaretY() const { return FCaretY; }
+  TPoint CaretXY() const { return Point(FCaretX, FCaretY); }
+  void SetCaretXY(TPoint Value) { ApplyCaretXY(Value); }
+  void SetCaretX(int Value);
+  void SetCaretY(int Value);
+  int LastCaretX() const { return FLastCaretX; }
+  TPoint BlockBegin() const { return FBlockBegin; }
+  TPoint BlockEnd() const { return FBlockEnd; }
+  void SetBlockBegin(TPoint Value);
+  void SetBlockEnd(TPoint Value);
+  TPoint SelFirst() const;
+  TPoint SelLast() const;
+  bool HasSelection() const;
+  AnsiString SelectedText() const;
+  void PlaceCaretAndSelection(TPoint Caret, TPoint ABlockBegin, TPoint ABlockEnd);
+  void MoveCaret(TPoint From, TPoint To, bool Selecting);
+  void SelectAll();
+  AnsiString Text() const { return FLines->Text(); }
+  void SetText(std::string_view Value) { FLines->SetText(Value); }
+  AnsiString CurrentLineText() const;
+  void SetCurrentLineText(const AnsiString& Value);
+
+  int TopLine() const { return FTopLine; }
+  void SetTopLine(int Value);
+  int LeftChar() const { return FLeftChar; }
+  void SetLeftChar(int Value);
+  int LinesInWindow() const { return FLinesInWindow; }
+  int CharsInWindow() const { return FCharsInWindow; }
+  int CharWidth() const { return FCharWidth; }
+  int LineHeight() const { return FLineHeight; }
+  int GutterWidth() const { return FGutterWidth; }
+  int TextOffset() const { return FTextOffset; }
+  void ScrollCaretIntoView();
+
+  void LockUpdates() { ++FUpdateLock; }
+  void UnlockUpdates();
+  int UpdateLock() const { return FUpdateLock; }
+  TEditorStateFlags StateFlags() const { return FStateFlags; }
+  TSrcStatusChanges PendingStatusChanges() const { return FPendingStatusChanges; }
+  void NoteStatusChange(TSrcStatusChanges Changes);
+  TRect InvalidRect() const { return FInvalidRect; }
+  TPoint CaretOffset() const { return FCaretOffset; }
+  bool DoubleByteVertMove() const { return FDoubleByteVertMove; }
+  int ImeCharsToSkip() const { return FImeCharsToSkip; }
+
+  // Repaint requests. Line numbers are 1-based; -1, -1 asks for the whole text area.
+  void InvalidateTextLines(int FirstLine, int LastLine);
+  void InvalidateGutterLines(int FirstLine, int LastLine);
+  void InvalidateLine(int Line);
+  void InvalidateAll();
+
+  // ---- coordinates
+  // (character index, line) -> (display column, line); a line that does not exist keeps X.
+  TPoint CharPosToDisplayPos(TPoint P) const;
+  // (display column, line) -> client pixel of the cell's top-left corner (one pixel below the row top).
+  TPoint DisplayPosToPixel(TPoint P) const;
+  // Client pixel -> the text position of the nearest character boundary.
+  TPoint PixelToCharPos(int X, int Y) const;
+
+  // ---- modified state, undo history
+  // The document differs from what was last saved: the undo list is not at its save point.
+  bool Modified() const { return !FUndoList->AtSavePoint(); }
+  // False marks the save point here; true makes the saved state unreachable. Reports stModified
+  // when the value changes.
+  void SetModified(bool Value);
+  bool CanUndo() const { return !ReadOnly() && FUndoList->HasItems(); }
+  bool CanRedo() const { return !ReadOnly() && FRedoList->HasItems(); }
+  TSrcEditUndoList& UndoList() { return *FUndoList; }
+  TSrcEditUndoList& RedoList() { return *FRedoList; }
+  void OpenUndoGroup() { FUndoList->OpenGroup(); }
+  void CloseUndoGroup() { FUndoList->CloseGroup(); }
+  void SuspendUndo();
+  void ResumeUndo();
+
+  virtual bool GetReadOnly() const { return FReadOnly; }
+  virtual void SetReadOnly(bool Value);
+
+  TSrcTokenAtPosition AttributeAtPosition(TPoint P) const;
+
+  // ---- marks
+  TSrcEditMarkList& Marks() { return *FMarkList; }
+  TSrcEditMark* Bookmark(int Number) const;
+
+  // ---- painting
+  // Recomputes CharWidth and LineHeight from the font and the styles the highlighter can use.
+  void MeasureCharCell();
+  void GutterSettingsChanged(TObject* Sender = nullptr);
+  void CreateCaretShape();
+  TheTextDrawer& TextDrawer() { return *FTextDrawer; }
+  TSrcInternalImage* InternalImage() const { return FInternalImage.get(); }
+
+  // The ANSI code page of the text; Windows-1252 unless a test sets a double-byte one.
+  const TCodePage& CodePage() const { return *FCodePage; }
+  void SetCodePage(const TCodePage& Value);
+
+  // ---- TComponent
+  void Loaded() override;
+
+  // ---- TControlCore
+  void Attach(TWindowHost* AHost) override;
+  void Paint(TCanvas& Canvas, const TRect& Clip) override;
+  void Resized() override;
+  void FocusIn() override;
+  void FocusOut() override;
+  unsigned DialogCodes(TShiftState Shift) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyUp(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(uint8_t& Char) override;
+  void ImeResult(const AnsiString& Text) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, TPoint P) override;
+  void MouseMove(TShiftState Shift, TPoint P) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, TPoint P) override;
+  void DoubleClick() override;
+  bool MouseWheel(int WheelDelta, TShiftState Shift, TPoint P) override;
+  void CaptureLost() override;
+  TCursor CursorAt(TPoint P) override;
+  void Scroll(TScrollBarKind Bar, TScrollCode Code, int Pos) override;
+  bool DragOver(TDragSource* Source, TPoint P, TDragState State, TShiftState Shift,
+                TCursor& ACursor) override;
+  void DragDrop(TDragSource* Source, TPoint P, TShiftState Shift) override;
+  void FilesDropped(const std::vector<std::string>& FileNames, TPoint P) override;
+  bool WantsPopup(TPoint P) override;
+
+  // Ranges (0-based line index): the last line whose stored range was rewritten.
+  int ScanRangesFrom(int Index);
+  void RescanAllRanges();
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // ---- virtual operations
+  virtual void DrawGutter(TCanvas& Canvas, const TRect& Clip, int FirstLine, int LastLine);
+  virtual void DrawTextLines(TCanvas& Canvas, const TRect& Clip, int FirstLine, int LastLine, int FirstCol,
+                             int LastCol);
+  virtual void ApplyCaretXY(TPoint Value);
+  virtual void NotifyPaint(TCanvas& Canvas);
+  virtual bool QuerySpecialLineColors(int Line, TColor& FG, TColor& BG);
+  virtual void FireStatusChange();
+
+  // Runs Body under the update lock, which is released also when Body throws.
+  template <class F>
+  void WithUpdateLock(F&& Body) {
+    LockUpdates();
+    try {
+      Body();
+    } catch (...) {
+      UnlockUpdates();
+      throw;
+    }
+    UnlockUpdates();
+  }
+
+  void InvalidateRect(const TRect& R);
+  void RecomputeWindowSize(bool FontChanged);
+  void SetGutterWidth(int Value);
+  void UpdateScrollBars();
+  void PlaceSystemCaret();
+  // Re-reads the modified state and reports stModified when it differs from the last report.
+  void ModifiedStateChanged();
+  // The line's text, empty when the line does not exist.
+  AnsiString LineText(int Line) const { return FLines->Get(Line - 1); }
+  int LineLength(int Line) const;
+  // Byte Index (0-based) of S is the second byte of a double-byte character.
+  bool IsTrailByte(std::string_view S, int Index) const;
+
+ private:
+  class TPaintContext;
+
+  // Line store and undo list handlers.
+  void LinesChanging(TObject* Sender);
+  void LinesChanged(TObject* Sender);
+  void LinesAdded(TObject* Sender, int Index);
+  void LinesDeleted(TObject* Sender, int Index);
+  void LineInserted(TObject* Sender, int Index);
+  void LineReplaced(TObject* Sender, int Index);
+  void ListCleared(TObject* Sender);
+  void UndoListItemAdded(TObject* Sender);
+  void RedoListItemAdded(TObject* Sender);
+  // Settings objects and the highlighter.
+  void FontChanged(TObject* Sender);
+  void SelectedColorChanged(TObject* Sender);
+  void BookmarkOptionsChanged(TObject* Sender);
+  void MarkListChanged(TObject* Sender);
+  void HighlighterAttrChanged(TObject* Sender);
+  void ReleaseHighlighter();
+
+  // Rescans the ranges from changed line Index (0-based); the last line rescanned.
+  int RescanAt(int Index);
+  TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+  // The visible rows of lines First..Last (1-based, either order) between x Left and Right.
+  void InvalidateLineRows(int FirstLine, int LastLine, int Left, int Right);
+  int LinesCount() const { return FLines->Count(); }
+  // Limits P to the text for a selection end.
+  TPoint LimitBlockPos(TPoint P) const;
+
+  // Painting helpers.
+  void DrawMarks(TCanvas& Canvas, const TRect& Clip, int FirstLine, int LastLine);
+  void DrawMark(TCanvas& Canvas, TSrcEditMark& Mark, bool FirstPassKind, std::vector<int>& Offsets);
+
+  // ---- the platform control
+  TWindowHost* FHost = nullptr;
+  TColor FColor = clWindow;
+  TFont FFont;
+  std::unique_ptr<TFont> FFontDummy;  // the fixed-pitch stand-in for a proportional font
+  TCursor FCursor = crIBeam;
+  bool FTabStop = true;
+  bool FParentFont = false;
+  bool FParentColor = false;
+  int FWidth = 200;
+  int FHeight = 150;
+
+  // ---- state
+  int FCaretX = 1;
+  int FCaretY = 1;
+  int FLastCaretX = 1;
+  TPoint FBlockBegin{1, 1};
+  TPoint FBlockEnd{1, 1};
+  TSrcSelectionMode FSelectionMode = smNormal;
+  int FTopLine = 1;
+  int FLeftChar = 1;
+  int FLinesInWindow = 0;
+  int FCharsInWindow = 0;
+  int FCharWidth = 1;
+  int FLineHeight = 1;
+  int FGutterWidth = 0;
+  int FTextOffset = 2;
+  int FUpdateLock = 0;
+  TEditorStateFlags FStateFlags;
+  TSrcStatusChanges FPendingStatusChanges;
+  bool FReportedModified = false;  // the value stModified was last reported for
+  bool FReadOnly = false;
+  bool FInsertMode = true;
+  TSrcEditorOptions FOptions = SRCEDIT_DEFAULT_OPTIONS;
+  int FTabWidth = 8;
+  int FMaxLeftChar = 1024;
+  bool FWantTabs = false;
+  TRect FInvalidRect;
+  TPoint FCaretOffset;
+  bool FDoubleByteVertMove = false;
+  int FImeCharsToSkip = 0;
+  uint16_t FLastKey = 0;
+  TShiftState FLastShift;
+  const TCodePage* FCodePage;
+  bool FCodePageHasLeadBytes = false;
+
+  // ---- owned parts
+  std::unique_ptr<TSrcEditStringList> FLines;
+  std::unique_ptr<TSrcEditUndoList> FUndoList;
+  std::unique_ptr<TSrcEditUndoList> FRedoList;
+  std::unique_ptr<TSrcEditMarkList> FMarkList;
+  std::array<TSrcEditMark*, 10> FBookmarks{};
+  std::unique_ptr<TSrcGutter> FGutter;
+  std::unique_ptr<TSrcSelectedColor> FSelectedColor;
+  std::unique_ptr<TSrcBookMarkOpt> FBookMarkOptions;
+  std::unique_ptr<TheTextDrawer> FTextDrawer;
+  std::unique_ptr<TSrcInternalImage> FInternalImage;
+  TSrcCustomHighlighter* FHighlighter = nullptr;
+
+  // ---- appearance
+  TSrcEditCaretType FInsertCaret = ctVerticalLine;
+  TSrcEditCaretType FOverwriteCaret = ctBlock;
+  bool FHideSelection = false;
+  TBorderStyle FBorderStyle = bsSingle;
+  TScrollStyle FScrollBars = ssBoth;
+  TScrollBarStyle FScrollBarStyle = ssRegular;
+  int FRightEdge = 80;
+  TColor FRightEdgeColor = clSilver;
+  int FExtraLineSpacing = 0;
+
+  // ---- scroll bars: what the window was last told, so it is told only changes
+  struct TScrollBarSent {
+    bool HasInfo = false;
+    TScrollInfo Info;
+    int Shown = -1;  // -1 unknown
+    int Arrows = -1;
+  };
+  std::array<TScrollBarSent, 2> FScrollBarSent{};
+};
+
+// The control with its properties published; it adds no behaviour.
+class TSrcEdit : public TCustomSrcEdit {
+ public:
+  using TCustomSrcEdit::TCustomSrcEdit;
+  const char* ClassName() const override { return "TSrcEdit"; }
+};
