@@ -31,8 +31,11 @@ std::string_view Slice(std::string_view S, int64_t Start, int64_t Count) {
 // ---- marks ----------------------------------------------------------------------------------------
 
 TCustomSrcEdit* TSrcEditMark::GetOwner() {
-  if (FOwner != nullptr && !FOwner->Marks().Contains(this)) FOwner = nullptr;
-  return FOwner;
+  if (FOwner == nullptr) return nullptr;
+  if (FOwner->Marks().Contains(this)) return FOwner;
+  // A mark being set up is not listed yet; only one taken out of the list has lost its owner.
+  if (FListed) FOwner = nullptr;
+  return nullptr;
 }
 
 void TSrcEditMark::RepaintLine(int ALine) {
@@ -73,6 +76,7 @@ TSrcEditMarkList::~TSrcEditMarkList() { OnChange = nullptr; }
 void TSrcEditMarkList::Add(TSrcEditMark* Item) {
   if (Item == nullptr || Contains(Item)) return;
   FItems.emplace_back(Item);
+  Item->FListed = true;
   DoEvent(OnChange, this);
 }
 
@@ -131,6 +135,13 @@ TCustomSrcEdit::TCustomSrcEdit(TComponent* AOwner) : TComponent(AOwner), FCodePa
   FRedoList = std::make_unique<TSrcEditUndoList>();
   FRedoList->OnItemAdded = TNotifyEvent::Of<&TCustomSrcEdit::RedoListItemAdded>(this);
 
+  FKbdHandler = std::make_unique<TSrcEditKbdHandler>();
+  FKeystrokes = std::make_unique<TSrcEditKeyStrokes>(this);
+  LoadDefaultKeystrokes();
+  // The private block format is known to the clipboard before anything is copied.
+  static const bool Registered = (ClipboardFormat(), true);
+  (void)Registered;
+
   FMarkList = std::make_unique<TSrcEditMarkList>(this);
   FMarkList->OnChange = TNotifyEvent::Of<&TCustomSrcEdit::MarkListChanged>(this);
 
@@ -168,9 +179,12 @@ TCustomSrcEdit::~TCustomSrcEdit() {
   FFont.SetOnChange(nullptr);
   if (TComponent* Images = FBookMarkOptions->BookmarkImagesComponent()) RemoveFreeNotification(Images);
 
+  FScrollTimer.reset();
   FMarkList.reset();
   FBookMarkOptions.reset();
   FSelectedColor.reset();
+  FKeystrokes.reset();
+  FKbdHandler.reset();
   FUndoList.reset();
   FRedoList.reset();
   FGutter.reset();
@@ -448,7 +462,9 @@ void TCustomSrcEdit::MarkListChanged(TObject*) { InvalidateGutterLines(-1, -1); 
 
 TSrcEditMark* TCustomSrcEdit::Bookmark(int Number) const {
   if (Number < 0 || Number > 9) return nullptr;
-  return FBookmarks[static_cast<size_t>(Number)];
+  TSrcEditMark* M = FBookmarks[static_cast<size_t>(Number)];
+  // The application may take marks out of the list itself; a slot never names a freed mark.
+  return M != nullptr && FMarkList->Contains(M) ? M : nullptr;
 }
 
 // ---- update lock and status changes ---------------------------------------------------------------
@@ -886,8 +902,7 @@ void TCustomSrcEdit::UpdateScrollBars() {
   if (FScrollBars == ssVerticalOnly || FScrollBars == ssBoth) {
     TScrollInfo Info;
     Info.Min = 1;
-    Info.Max = ClampInt(std::max<int64_t>(
-        FLinesInWindow, N + std::max<int64_t>(0, int64_t{FTopLine} + FLinesInWindow - N - 1)));
+    Info.Max = ClampInt(VertScrollMax());
     Info.Page = FLinesInWindow;
     Info.Pos = FTopLine;
     if (Info.Max > 32767) {
@@ -1093,10 +1108,16 @@ void TCustomSrcEdit::ListCleared(TObject*) {
 void TCustomSrcEdit::Attach(TWindowHost* AHost) {
   if (AHost == FHost) return;
   if (FHost != nullptr && FOptions.Contains(eoDropFiles)) FHost->AcceptFiles(false);
+  FScrollTimer.reset();
   FHost = AHost;
   FStateFlags.Exclude(esCaretShown);
   for (auto& Bar : FScrollBarSent) Bar = TScrollBarSent{};
   if (FHost == nullptr) return;
+  // Scrolls while a selection is dragged beyond an edge; off until then.
+  FScrollTimer = FHost->CreateTimer();
+  FScrollTimer->SetInterval(100);
+  FScrollTimer->SetEnabled(false);
+  FScrollTimer->OnTimer = [this] { ScrollTimerTick(); };
   for (TScrollBarKind Bar : {sbHorizontal, sbVertical}) {
     bool Wanted = FScrollBars == ssBoth ||
                   (Bar == sbHorizontal ? FScrollBars == ssHorizontalOnly : FScrollBars == ssVerticalOnly);
@@ -1132,22 +1153,3 @@ unsigned TCustomSrcEdit::DialogCodes(TShiftState Shift) {
   if (FWantTabs && !Shift.Contains(ssCtrl)) Codes |= DLGC_WANTTAB;
   return Codes;
 }
-
-// Keyboard, mouse, scroll messages and drops come with the commands and the mouse handling.
-void TCustomSrcEdit::KeyDown(uint16_t&, TShiftState) {}
-void TCustomSrcEdit::KeyUp(uint16_t&, TShiftState) {}
-void TCustomSrcEdit::KeyPress(uint8_t&) {}
-void TCustomSrcEdit::ImeResult(const AnsiString&) {}
-void TCustomSrcEdit::MouseDown(TMouseButton, TShiftState, TPoint) {}
-void TCustomSrcEdit::MouseMove(TShiftState, TPoint) {}
-void TCustomSrcEdit::MouseUp(TMouseButton, TShiftState, TPoint) {}
-void TCustomSrcEdit::DoubleClick() {}
-bool TCustomSrcEdit::MouseWheel(int, TShiftState, TPoint) { return false; }
-void TCustomSrcEdit::CaptureLost() {}
-void TCustomSrcEdit::Scroll(TScrollBarKind, TScrollCode, int) {}
-bool TCustomSrcEdit::DragOver(TDragSource*, TPoint, TDragState, TShiftState, TCursor&) { return false; }
-void TCustomSrcEdit::DragDrop(TDragSource*, TPoint, TShiftState) {}
-void TCustomSrcEdit::FilesDropped(const std::vector<std::string>&, TPoint) {}
-bool TCustomSrcEdit::WantsPopup(TPoint) { return true; }
-
-TCursor TCustomSrcEdit::CursorAt(TPoint P) { return P.X < FGutterWidth ? FGutter->Cursor() : FCursor; }

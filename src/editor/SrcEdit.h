@@ -8,11 +8,14 @@
 // tab is one character). Display columns (tabs expanded) serve only pixels and scrolling.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/SrcEditKbdHandler.h"
+#include "editor/SrcEditKeyCmds.h"
 #include "editor/SrcEditMiscClasses.h"
 #include "editor/SrcEditTextBuffer.h"
 #include "editor/SrcEditTypes.h"
@@ -60,9 +63,11 @@ class TSrcEditMark : public TObject {
   bool IsBookmark() const { return FBookmarkNumber >= 0; }
 
  private:
+  friend class TSrcEditMarkList;
   void RepaintLine(int ALine);
 
   TCustomSrcEdit* FOwner;
+  bool FListed = false;  // has been in the owner's mark list
   int FLine = 0;
   int FColumn = 0;
   int FImageIndex = 0;
@@ -115,6 +120,11 @@ using TReplaceTextEvent = TMethod<void(TObject* Sender, const AnsiString& ASearc
                                        int Line, int Column, TSrcReplaceAction& Action)>;
 using TSpecialLineColorsEvent =
     TMethod<void(TObject* Sender, int Line, bool& Special, TColor& FG, TColor& BG)>;
+using TMouseEvent = TMethod<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TMethod<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TDragOverEvent =
+    TMethod<void(TObject* Sender, TDragSource* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = TMethod<void(TObject* Sender, TDragSource* Source, int X, int Y)>;
 
 // What AttributeAtPosition found.
 struct TSrcTokenAtPosition {
@@ -217,6 +227,80 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   TReplaceTextEvent OnReplaceText;
   TSpecialLineColorsEvent OnSpecialLineColors;
   TSrcStatusChangeEvent OnStatusChange;
+  // The platform control's events.
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  // OnKeyDown and OnKeyPress live in the keyboard handler, which other listeners can join.
+  TKeyEvent OnKeyDown() const { return FKbdHandler->OnKeyDown; }
+  void SetOnKeyDown(const TKeyEvent& Value) { FKbdHandler->OnKeyDown = Value; }
+  TKeyPressEvent OnKeyPress() const { return FKbdHandler->OnKeyPress; }
+  void SetOnKeyPress(const TKeyPressEvent& Value) { FKbdHandler->OnKeyPress = Value; }
+  TSrcEditKbdHandler& KbdHandler() { return *FKbdHandler; }
+
+  // ---- keystrokes and commands
+  TSrcEditKeyStrokes& Keystrokes() { return *FKeystrokes; }
+  // nullptr empties the table; anything else is copied.
+  void SetKeystrokes(const TSrcEditKeyStrokes* Value);
+  virtual void LoadDefaultKeystrokes();
+  // The one entry point of every command, whatever its source: the application may change or
+  // cancel it (OnProcessCommand, OnProcessUserCommand) and hears about it afterwards
+  // (OnCommandProcessed). Commands from ecUserFirst up are never run by the control.
+  virtual void ProcessCommand(TSrcEditorCommand Command, char AChar = 0, void* Data = nullptr);
+  // Runs one built-in command.
+  virtual void RunCommand(TSrcEditorCommand Command, char AChar, void* Data);
+
+  // ---- words and brackets
+  virtual TPoint NextWordStart();
+  virtual TPoint CurrentWordStart();
+  virtual TPoint CurrentWordEnd();
+  virtual TPoint PrevWordStart();
+  virtual void GotoMatchingBracket();
+  // The word around the caret; the selection ends up collapsed onto the caret.
+  AnsiString WordAtCaret();
+
+  // ---- text changes (nothing happens in a read-only control)
+  // Deletes the selection and inserts Text at the caret in PasteMode; records nothing. ColumnWidth,
+  // when given, receives the length of the last column piece inserted.
+  void ReplaceSelectionRaw(TSrcSelectionMode PasteMode, std::string_view Text, int* ColumnWidth = nullptr);
+  // The public setter of the selected text, recorded for undo as one change.
+  void ReplaceSelection(const AnsiString& Text);
+  void ClearSelection();
+  // Empties the store; not recorded, the document counts as modified.
+  void ClearAll();
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanPaste() const;
+  void InsertColumnBlock(TPoint P1, TPoint P2, const AnsiString& Text);
+  void Undo();
+  void Redo();
+  // One recorded change reversed / re-applied; Undo and Redo repeat them per change.
+  void UndoStep();
+  void RedoStep();
+  // The number under which the private block format is registered with the current clipboard.
+  static unsigned ClipboardFormat();
+
+  // ---- bookmarks and marks
+  // OnPlaceBookmark may set the mark to nullptr to discard it, or to a mark of its own made with
+  // new, which the control then owns.
+  void SetBookmark(int Number, int X, int Y);
+  void ClearBookmark(int Number);
+  void GotoBookmark(int Number);
+  bool GetBookmark(int Number, int& X, int& Y) const;
+  bool IsBookmarkSet(int Number) const;
+
+  // ---- mouse
+  // Selects the word at Value; at or beyond the line's end only the caret moves there.
+  void SetWordBlock(TPoint Value);
+  bool IsPointInSelection(TPoint P) const;
+  int MouseDownX() const { return FMouseDownX; }
+  int MouseDownY() const { return FMouseDownY; }
+  int ScrollDeltaX() const { return FScrollDeltaX; }
+  int ScrollDeltaY() const { return FScrollDeltaY; }
 
   // ---- run-time state
   int CaretX() const { return FCaretX; }
@@ -358,6 +442,41 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   virtual void NotifyPaint(TCanvas& Canvas);
   virtual bool QuerySpecialLineColors(int Line, TColor& FG, TColor& BG);
   virtual void FireStatusChange();
+  virtual void FireProcessCommand(TSrcEditorCommand& Command, char& AChar, void* Data);
+  virtual void FireCommandProcessed(TSrcEditorCommand Command, char AChar, void* Data);
+  // No hooks are registered by Quillo; descendants may watch commands here.
+  virtual void CallCommandHooks(TSrcEditorCommand& Command, char& AChar, void* Data, bool After);
+  virtual void FireClearBookmark(TSrcEditMark*& Mark);
+  virtual void FirePlaceBookmark(TSrcEditMark*& Mark);
+  virtual void FireGutterClick(int X, int Y);
+
+  // Writes line Index (0-based), trimmed under eoTrimTrailingSpaces.
+  void StoreLine(int Index, AnsiString Text);
+  // The leading characters of codes 1..32; 0 without eoAutoIndent.
+  int LeadingBlankCount(std::string_view Text) const;
+  // Marks on lines >= Line move down by Count.
+  void ShiftMarksDown(int Line, int Count);
+  // Count lines after Line were removed: their marks land on Line, later marks move up.
+  void ShiftMarksUp(int Line, int Count);
+
+  // Lets the caret stand past the end of a line for a scope, whatever the options say, and puts the
+  // option back however the scope ends.
+  class TPastEolScope {
+   public:
+    explicit TPastEolScope(TCustomSrcEdit& E)
+        : FOptions(E.FOptions), FHad(E.FOptions.Contains(eoScrollPastEol)) {
+      FOptions.Include(eoScrollPastEol);
+    }
+    ~TPastEolScope() {
+      if (!FHad) FOptions.Exclude(eoScrollPastEol);
+    }
+    TPastEolScope(const TPastEolScope&) = delete;
+    TPastEolScope& operator=(const TPastEolScope&) = delete;
+
+   private:
+    TSrcEditorOptions& FOptions;
+    bool FHad;
+  };
 
   // Runs Body under the update lock, which is released also when Body throws.
   template <class F>
@@ -409,6 +528,60 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   // Rescans the ranges from changed line Index (0-based); the last line rescanned.
   int RescanAt(int Index);
   TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+  TPoint LineEndPos(int Line) const { return Point(LineLength(Line) + 1, Line); }
+  // The characters words are made of: the highlighter's identifier characters, or codes 33..255.
+  TSrcIdentChars WordChars() const;
+
+  // ---- text changes (SrcEditTextChanges.cpp)
+  // Snapshot of the lines a change may touch; turns what the change did into one exact undo item.
+  class TChangeCapture;
+  // Runs Change and records what it did to lines First..Last (1-based, in the text before the
+  // change) as one undo item; nothing when the text did not change. Also when Change throws.
+  void Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int First, int Last,
+                const std::function<void()>& Change);
+  void DeleteSelectionRecorded(TSrcUndoReason Reason);
+  void InsertRecorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, std::string_view Text);
+  // The text between two positions of the stream, lines joined by CR LF.
+  AnsiString StreamText(TPoint Start, TPoint End) const;
+  // Replaces what lies between Start and End by Text (split at CR LF only), exactly: no trimming, no
+  // padding. Returns the end of the inserted text.
+  TPoint ReplaceStreamRange(TPoint Start, TPoint End, std::string_view Text);
+  void ApplyHistoryStep(TSrcEditUndoList& From, TSrcEditUndoList& To, bool Undoing);
+  void DoTypeChar(char C);
+  void DoImeString(const AnsiString& Composed);
+  void DoDeleteLastChar();
+  void DoDeleteChar();
+  void DoDeleteTo(TPoint Target, TSrcUndoReason Reason, bool KeepCaret);
+  void DoDeleteLine();
+  void DoLineBreak(bool MoveCaret);
+  void DoTab();
+  void DoShiftTab();
+  void DoBlockIndent();
+  void DoBlockUnindent();
+  void DeleteSelectionWithUndo();
+
+  // ---- commands (SrcEditCommands.cpp)
+  void MoveCaretHorz(int DX, bool Selecting);
+  void MoveCaretVert(int DY, bool Selecting);
+  void MoveCaretTo(TPoint P, bool Selecting);
+  void UpdateNow();
+  void ToggleBookmarkAtCaret(int Number);
+
+  // ---- mouse and scrolling (SrcEditMouse.cpp)
+  class TEditDragSource : public TDragSource {
+   public:
+    explicit TEditDragSource(TCustomSrcEdit* AEdit) : FEdit(AEdit) {}
+    TControlCore* Control() override { return FEdit; }
+
+   private:
+    TCustomSrcEdit* FEdit;
+  };
+  static TCustomSrcEdit* EditorOf(TDragSource* Source);
+  void ScrollTimerTick();
+  void StopScrollTimer();
+  void ShowScrollHint();
+  // The largest vertical scroll-bar value before the 16-bit scaling.
+  int64_t VertScrollMax() const;
   // The visible rows of lines First..Last (1-based, either order) between x Left and Right.
   void InvalidateLineRows(int FirstLine, int LastLine, int Left, int Right);
   int LinesCount() const { return FLines->Count(); }
@@ -462,6 +635,13 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   int FImeCharsToSkip = 0;
   uint16_t FLastKey = 0;
   TShiftState FLastShift;
+  int FMouseDownX = 0;
+  int FMouseDownY = 0;
+  int FScrollDeltaX = 0;
+  int FScrollDeltaY = 0;
+  int FWheelAccumulator = 0;
+  TEditDragSource FDragSource{this};
+  std::unique_ptr<TTimer> FScrollTimer;
   const TCodePage* FCodePage;
   bool FCodePageHasLeadBytes = false;
 
@@ -469,6 +649,8 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   std::unique_ptr<TSrcEditStringList> FLines;
   std::unique_ptr<TSrcEditUndoList> FUndoList;
   std::unique_ptr<TSrcEditUndoList> FRedoList;
+  std::unique_ptr<TSrcEditKeyStrokes> FKeystrokes;
+  std::unique_ptr<TSrcEditKbdHandler> FKbdHandler;
   std::unique_ptr<TSrcEditMarkList> FMarkList;
   std::array<TSrcEditMark*, 10> FBookmarks{};
   std::unique_ptr<TSrcGutter> FGutter;

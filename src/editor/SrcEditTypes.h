@@ -78,4 +78,3 @@ using TSrcEditorCommand = uint16_t;
 // The answer of OnReplaceText.
 enum TSrcReplaceAction { rpCancel = 0, rpSkip = 1, rpReplace = 2, rpReplaceAll = 3 };
 
-enum TBorderStyle { bsNone, bsSingle };

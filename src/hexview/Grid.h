@@ -36,7 +36,6 @@ using TGridOptions = TSet<TGridOption>;
 enum TGridDrawStateFlag { gdSelected, gdFocused, gdFixed };
 using TGridDrawState = TSet<TGridDrawStateFlag>;
 
-enum TBorderStyle { bsNone, bsSingle };
 
 class TCustomGrid : public TComponent, public TControlCore {
  public:

@@ -40,6 +40,7 @@ enum TScrollBarStyle { ssRegular, ssFlat, ssHotTrack };
 enum : unsigned { ESB_ENABLE_BOTH = 0, ESB_DISABLE_LTUP = 1, ESB_DISABLE_RTDN = 2, ESB_DISABLE_BOTH = 3 };
 enum TScrollStyle { ssNone, ssHorizontalOnly, ssVerticalOnly, ssBoth };
 enum TDragState { dsDragEnter, dsDragMove, dsDragLeave };
+enum TBorderStyle { bsNone, bsSingle };
 
 // Bitmap nullptr: a solid block that inverts what it covers.
 struct TCaretShape {
