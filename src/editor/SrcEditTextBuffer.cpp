@@ -221,7 +221,39 @@ TSrcLineFlags TSrcEditStringList::LineFlags(int Index) const {
 void TSrcEditStringList::InsertItem(int Index, std::string_view S) {
   if (FList.size() == FList.capacity()) Grow();
   FList.insert(FList.begin() + Index, NewLineRec(TSrcLineText(S)));
-  FIndexOfLongestLine = -1;
+  LongestAfterInsert(Index, 1, FIndexOfLongestLine >= 0 ? MeasureExpanded(S) : 0);
+}
+
+void TSrcEditStringList::LongestAfterPut(int Index) {
+  if (FIndexOfLongestLine < 0) return;
+  int32_t Len = MeasureExpanded(FList[static_cast<size_t>(Index)].LineText.View());
+  if (Index == FIndexOfLongestLine) {
+    // Every line before it is shorter than it was, so it stays the first longest if it did not shrink.
+    if (Len >= FLongestLength)
+      FLongestLength = Len;
+    else
+      FIndexOfLongestLine = -1;
+  } else if (Len > FLongestLength || (Len == FLongestLength && Index < FIndexOfLongestLine)) {
+    FIndexOfLongestLine = Index;
+    FLongestLength = Len;
+  }
+}
+
+void TSrcEditStringList::LongestAfterInsert(int Index, int Count, int32_t Length) {
+  if (FIndexOfLongestLine < 0) return;
+  if (Index <= FIndexOfLongestLine) FIndexOfLongestLine += Count;
+  if (Length > FLongestLength || (Length == FLongestLength && Index < FIndexOfLongestLine)) {
+    FIndexOfLongestLine = Index;
+    FLongestLength = Length;
+  }
+}
+
+void TSrcEditStringList::LongestAfterDelete(int Index, int Count) {
+  if (FIndexOfLongestLine < 0) return;
+  if (FIndexOfLongestLine >= Index + Count)
+    FIndexOfLongestLine -= Count;
+  else if (FIndexOfLongestLine >= Index)
+    FIndexOfLongestLine = -1;
 }
 
 int TSrcEditStringList::Add(const AnsiString& S) {
@@ -264,7 +296,7 @@ void TSrcEditStringList::Delete(int Index) {
   CheckIndex(Index);
   InUpdate(*this, [&] {
     FList.erase(FList.begin() + Index);
-    FIndexOfLongestLine = -1;
+    LongestAfterDelete(Index, 1);
     DoEvent(OnLinesDeleted, this, Index);
   });
 }
@@ -301,7 +333,7 @@ void TSrcEditStringList::Put(int Index, const AnsiString& S) {
     TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
     R.LineText.Assign(S);
     R.Flags.Include(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
-    FIndexOfLongestLine = -1;
+    LongestAfterPut(Index);
     DoEvent(OnLineReplaced, this, Index);
   });
 }
@@ -332,8 +364,8 @@ void TSrcEditStringList::InsertBlankLines(int Index, int NumLines) {
     FList.resize(OldCount + static_cast<size_t>(NumLines));
     std::move_backward(FList.begin() + Index, FList.begin() + static_cast<std::ptrdiff_t>(OldCount), FList.end());
     for (int I = 0; I < NumLines; ++I) FList[static_cast<size_t>(Index + I)] = TSrcEditStringRec{};
-    // The lines behind moved, so a remembered index of the longest line would name another line.
-    FIndexOfLongestLine = -1;
+    // The lines behind move, and the remembered longest line with them.
+    LongestAfterInsert(Index, NumLines, 0);
     DoEvent(OnLinesAdded, this, Index);
   });
 }
@@ -345,7 +377,7 @@ void TSrcEditStringList::DeleteLineBlock(int Index, int NumLines) {
     throw ESrcEditStringList(Format("Invalid stringlist index %d", Index + NumLines - 1));
   InUpdate(*this, [&] {
     FList.erase(FList.begin() + Index, FList.begin() + Index + NumLines);
-    FIndexOfLongestLine = -1;
+    LongestAfterDelete(Index, NumLines);
     DoEvent(OnLinesDeleted, this, Index);
   });
 }
@@ -388,24 +420,22 @@ AnsiString TSrcEditStringList::ExpandedLine(int Index) const {
   return Result;
 }
 
-void TSrcEditStringList::ExpandLine(int Index) const {
-  // Fills the cache like ExpandedLine, but a line without tabs costs no copy, and a line with tabs
-  // is only measured.
-  TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
-  std::string_view Text = R.LineText.View();
+int32_t TSrcEditStringList::MeasureExpanded(std::string_view Text) const {
   int First = FindFirstTab(Text);
-  R.Flags.Exclude(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
-  if (First < 0) {
-    R.ExpandedLength = ClampLength(Text.size());
-    R.Flags.Include(lfHasNoTabs);
-    return;
-  }
+  if (First < 0) return ClampLength(Text.size());
   uint64_t W = FTabWidth <= 1 ? 1 : static_cast<uint64_t>(FTabWidth);
   uint64_t Len = static_cast<uint64_t>(First);
-  for (size_t I = static_cast<size_t>(First); I < Text.size(); ++I)
-    Len += Text[I] == '\t' ? W - Len % W : 1;
-  R.ExpandedLength = Len > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Len);
-  R.Flags.Include(lfHasTabs);
+  for (size_t I = static_cast<size_t>(First); I < Text.size(); ++I) Len += Text[I] == '\t' ? W - Len % W : 1;
+  return Len > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Len);
+}
+
+void TSrcEditStringList::ExpandLine(int Index) const {
+  // Fills the cache like ExpandedLine, but the line is only measured, never copied.
+  TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
+  std::string_view Text = R.LineText.View();
+  R.ExpandedLength = MeasureExpanded(Text);
+  R.Flags.Exclude(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
+  R.Flags.Include(FindFirstTab(Text) >= 0 ? lfHasTabs : lfHasNoTabs);
 }
 
 int TSrcEditStringList::LongestLineLength() const {
@@ -419,9 +449,10 @@ int TSrcEditStringList::LongestLineLength() const {
         FIndexOfLongestLine = I;
       }
     }
+    FLongestLength = Best;
   }
   if (FIndexOfLongestLine < 0 || FIndexOfLongestLine >= GetCount()) return 0;
-  return FList[static_cast<size_t>(FIndexOfLongestLine)].ExpandedLength;
+  return FLongestLength;
 }
 
 void TSrcEditStringList::LoadFromFile(const std::string& FileName) {

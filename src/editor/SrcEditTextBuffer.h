@@ -193,12 +193,19 @@ class TSrcEditStringList : public TStrings {
   void Grow();
   void CheckIndex(int Index) const;
   void ExpandLine(int Index) const;
+  int32_t MeasureExpanded(std::string_view Text) const;
+  // Keep the remembered longest line valid across small changes, so that typing does not make
+  // the next LongestLineLength walk the whole document.
+  void LongestAfterPut(int Index);
+  void LongestAfterInsert(int Index, int Count, int32_t Length);
+  void LongestAfterDelete(int Index, int Count);
   void InsertItem(int Index, std::string_view S);
 
   using TRecords = std::vector<TSrcEditStringRec, TLargeBlockAllocator<TSrcEditStringRec>>;
   mutable TRecords FList;
   std::vector<std::unique_ptr<TSrcTextBlock>> FBlocks;
   mutable int FIndexOfLongestLine = -1;
+  mutable int32_t FLongestLength = 0;  // the expanded length of that line, while it is known
   TSrcLineBreakFormat FLineBreakFormat = lbfCRLF;
   TConvertTabsProcEx FConvertTabs;
   int FTabWidth = 8;

@@ -289,3 +289,35 @@ TEST(LineStore, TextSplitsAtEveryBreakAndJoinsWithCRLF) {
   EXPECT_EQ(L.Text(), "a\r\nb\r\nc\r\nd\r\n");
   EXPECT_EQ(L.LineBreakFormat(), lbfLF);
 }
+
+TEST(LineStore, TheLongestLineStaysRightThroughSmallChanges) {
+  // Each step is checked against a store that measures everything afresh. Lengths vary widely and
+  // the store stays small, so the longest line is often the one that changes.
+  TSrcEditStringList L;
+  L.SetTabWidth(4);
+  L.SetText("aaa\n\tb\naaaaaa\nc");
+  std::mt19937 Rng(3);
+  auto RandomText = [&] {
+    std::string T(Rng() % 30, 'x');
+    for (auto& C : T)
+      if (Rng() % 8 == 0) C = '\t';
+    return T;
+  };
+  for (int Step = 0; Step < 3000; ++Step) {
+    ASSERT_GT(L.Count(), 0);
+    int I = static_cast<int>(Rng() % static_cast<unsigned>(L.Count()));
+    bool Shrink = L.Count() > 12;
+    switch (Rng() % 6) {
+      case 0: L.Put(I, RandomText()); break;
+      case 1: if (!Shrink) L.Insert(I, RandomText()); break;
+      case 2: if (!Shrink) L.Add(RandomText()); break;
+      case 3: if (L.Count() > 1) L.Delete(I); break;
+      case 4: if (!Shrink) L.InsertBlankLines(I, 2); break;
+      case 5: if (L.Count() > 3) L.DeleteLineBlock(I, std::min(2, L.Count() - I)); break;
+    }
+    TSrcEditStringList Fresh;
+    Fresh.SetTabWidth(4);
+    Fresh.AddStrings(L);
+    ASSERT_EQ(L.LongestLineLength(), Fresh.LongestLineLength()) << "step " << Step;
+  }
+}
