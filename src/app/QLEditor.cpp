@@ -1,0 +1,479 @@
+#include "app/QLEditor.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "app/QLEditorFiles.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/StrUtils.h"
+
+namespace {
+constexpr const char* Unit = "QLEditor";
+
+TDialogs& Dialogs() {
+  TDialogs* D = PlatformServices().Dialogs;
+  QUILLO_ASSERT(Unit, D != nullptr);
+  return *D;
+}
+}  // namespace
+
+// ---- the editor settings --------------------------------------------------------------------------
+
+TEditorOptions::TEditorOptions() : Options(QLEDITOR_DEFAULT_OPTIONS) {
+  Font.SetName("Courier New");
+  Font.SetSize(10);
+}
+
+void TEditorOptions::Assign(const TEditorOptions& Source) {
+  if (&Source == this) return;
+  Options = Source.Options;
+  Font.Assign(Source.Font);
+  TabWidth = Source.TabWidth;
+  GutterVisible = Source.GutterVisible;
+  AutoSizeGutter = Source.AutoSizeGutter;
+  ExtraLineSpacing = Source.ExtraLineSpacing;
+  MaxUndo = Source.MaxUndo;
+  RightEdge = Source.RightEdge;
+  RightEdgeColor = Source.RightEdgeColor;
+  ShowBookmarkImages = Source.ShowBookmarkImages;
+  GutterColor = Source.GutterColor;
+  ShowLineNumbers = Source.ShowLineNumbers;
+  LineNumbersFromZero = Source.LineNumbersFromZero;
+  ShowLeadingZeros = Source.ShowLeadingZeros;
+  LineNumberDigits = Source.LineNumberDigits;
+  KeepCaretX = Source.KeepCaretX;
+  GroupUndo = Source.GroupUndo;
+  SmartHome = Source.SmartHome;
+}
+
+TEditorOptions& EditorOptions() {
+  static TEditorOptions Instance;
+  return Instance;
+}
+
+void ApplyOptions(TCustomSrcEdit& Editor, const TEditorOptions& O) {
+  Editor.SetOptions(O.Options);
+  Editor.SetTabWidth(O.TabWidth);
+  Editor.Gutter().SetVisible(O.GutterVisible);
+  Editor.SetFont(O.Font);
+  Editor.Gutter().SetVisible(O.GutterVisible);
+  Editor.Gutter().SetAutoSize(O.AutoSizeGutter);
+  Editor.SetExtraLineSpacing(O.ExtraLineSpacing);
+  Editor.SetMaxUndo(O.MaxUndo);
+  Editor.SetRightEdge(O.RightEdge);
+  Editor.SetRightEdgeColor(O.RightEdgeColor);
+  Editor.BookMarkOptions().SetGlyphsVisible(O.ShowBookmarkImages);
+  Editor.Gutter().SetColor(O.GutterColor);
+  Editor.Gutter().SetShowLineNumbers(O.ShowLineNumbers);
+  Editor.Gutter().SetZeroStart(O.LineNumbersFromZero);
+  Editor.Gutter().SetLeadingZeros(O.ShowLeadingZeros);
+  Editor.Gutter().SetDigitCount(O.LineNumberDigits);
+}
+
+// ---- document tabs --------------------------------------------------------------------------------
+
+TFileTab::TFileTab(TQLEditorShell* AOwnerForm) : TComponent(nullptr), FOwnerForm(AOwnerForm) {}
+
+TFileTab::~TFileTab() = default;
+
+void TFileTab::SetCaption(const std::string& Value) {
+  FCaption = Value;
+  if (FOwnerForm->IndexOfTab(this) >= 0) FOwnerForm->FView.SetPageCaption(*this, FCaption);
+}
+
+TSrcEdit& TFileTab::TextEditor() const {
+  QUILLO_ASSERT(Unit, FEditor != nullptr);
+  return *FEditor;
+}
+
+THexEditor& TFileTab::HexEditor() const {
+  QUILLO_ASSERT(Unit, FHexEditor != nullptr);
+  return *FHexEditor;
+}
+
+TControlCore& TFileTab::View() const {
+  if (IsTextDocument()) return *FEditor;
+  return HexEditor();
+}
+
+bool TFileTab::GetModified() const { return IsTextDocument() ? FEditor->Modified() : HexEditor().Modified(); }
+
+void TFileTab::SetModified(bool Value) {
+  if (IsTextDocument()) {
+    FEditor->SetModified(Value);
+  } else {
+    HexEditor().SetModified(Value);
+  }
+}
+
+bool TFileTab::GetReadOnly() const {
+  return IsTextDocument() ? FEditor->ReadOnly() : HexEditor().ReadOnlyView();
+}
+
+void TFileTab::SetReadOnly(bool Value) {
+  if (IsTextDocument()) {
+    FEditor->SetReadOnly(Value);
+  } else {
+    HexEditor().SetReadOnlyView(Value);
+  }
+}
+
+void TFileTab::ApplyOptions(const TEditorOptions& Options) {
+  if (IsTextDocument()) ::ApplyOptions(*FEditor, Options);
+}
+
+// ---- wildcards ------------------------------------------------------------------------------------
+
+namespace {
+char FoldCase(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// The length of the UTF-8 character that starts at S[I] (a stray byte counts as one), so that "?"
+// stands for one character of a name, not one byte of it.
+size_t CharLength(std::string_view S, size_t I) {
+  size_t N = 1;
+  while (I + N < S.size() && (static_cast<unsigned char>(S[I + N]) & 0xC0) == 0x80) ++N;
+  return N;
+}
+}  // namespace
+
+bool MatchesWildcard(std::string_view Name, std::string_view Mask) {
+  // Greedy matching with one backtrack point: the last "*" seen and where in the name it resumes.
+  size_t N = 0, M = 0;
+  size_t StarM = std::string_view::npos, StarN = 0;
+  while (N < Name.size()) {
+    if (M < Mask.size() && Mask[M] == '*') {
+      StarM = M++;
+      StarN = N;
+    } else if (M < Mask.size() && Mask[M] == '?') {
+      N += CharLength(Name, N);
+      ++M;
+    } else if (M < Mask.size() && FoldCase(Mask[M]) == FoldCase(Name[N])) {
+      ++N;
+      ++M;
+    } else if (StarM != std::string_view::npos) {
+      M = StarM + 1;
+      StarN += CharLength(Name, StarN);
+      N = StarN;
+    } else {
+      return false;
+    }
+  }
+  while (M < Mask.size() && Mask[M] == '*') ++M;
+  return M == Mask.size();
+}
+
+std::vector<std::string> ListWildcardFiles(const std::string& Pattern) {
+  const std::string DirPart = ExtractFilePath(Pattern);
+  const std::string Mask = ExtractFileName(Pattern);
+  const std::string Dir = DirPart.empty() ? std::string(".") : DirPart;
+  if (!DirectoryExists(Dir)) throw EFOpenError("The folder \"" + DirPart + "\" does not exist.");
+  DIR* D = ::opendir(Dir.c_str());
+  if (D == nullptr) throw EFOpenError("Cannot list the folder \"" + Dir + "\"");
+  std::vector<std::string> Names;
+  while (const dirent* Entry = ::readdir(D)) {
+    const std::string Name = Entry->d_name;
+    if (!MatchesWildcard(Name, Mask)) continue;
+    // Only what opens as a document: regular files, also through links; never folders, pipes or
+    // devices.
+    if (IsRegularFile(DirPart + Name)) Names.push_back(Name);
+  }
+  ::closedir(D);
+  std::sort(Names.begin(), Names.end(), [](const std::string& A, const std::string& B) {
+    const int C = CompareText(A, B);
+    return C != 0 ? C < 0 : A < B;  // a.c and A.c both exist: keep a fixed order
+  });
+  std::vector<std::string> Result;
+  Result.reserve(Names.size());
+  for (const std::string& Name : Names) Result.push_back(ExpandFileName(DirPart + Name));
+  return Result;
+}
+
+// ---- the shell ------------------------------------------------------------------------------------
+
+TQLEditorShell::TQLEditorShell(TQLEditorView& View) : TComponent(nullptr), FView(View) {
+  FHighlighters = CreateMainWindowHighlighters(this);
+  FHighlighterTags.assign(FHighlighters.size(), 0);
+}
+
+TQLEditorShell::~TQLEditorShell() {
+  // The window lets go of every page before the highlighters the editors use are freed.
+  FActiveTab = nullptr;
+  while (!FTabs.empty()) {
+    std::unique_ptr<TFileTab> Tab = std::move(FTabs.back());
+    FTabs.pop_back();
+    FView.RemovePage(std::move(Tab));
+  }
+}
+
+void TQLEditorShell::FormCreate(const std::vector<std::string>& Arguments) {
+  BuildHighlighterMenu();
+  const std::string& SettingsProblem = DefaultRegistryStore().LastLoadError();
+  if (!SettingsProblem.empty()) Dialogs().MessageDlg(SettingsProblem, mtWarning, TMsgDlgButtons{mbOK});
+  try {
+    for (const std::string& Argument : Arguments) {
+      // An empty argument is skipped like an option: there is nothing to open.
+      if (Argument.empty() || Argument[0] == '-') continue;
+      if (Argument.find_first_of("*?") == std::string::npos) {
+        OpenFile(Argument, false);
+      } else {
+        for (const std::string& FileName : ListWildcardFiles(Argument)) OpenFile(FileName, false);
+      }
+    }
+  } catch (...) {
+    EnsureDocument();
+    throw;
+  }
+  EnsureDocument();
+}
+
+void TQLEditorShell::BuildHighlighterMenu() {
+  FOpenFilter =
+      "All Files (*.*)|*.*|Text Files (*.txt, *.ini, *.me, *.asc, *.diz)|*.txt;*.ini;*.me;*.asc;*.diz";
+  FHighlighterMenu.clear();
+  FHighlighterMenu.push_back({"None", "mitHighLighterNone", nullptr});
+  int N = 2;
+  for (int K = 0; K < ComponentCount(); ++K) {
+    auto* H = dynamic_cast<TSrcCustomHighlighter*>(Components(K));
+    if (H == nullptr) continue;
+    // The tag is the highlighter's place in the file dialogs' filter list, after the two fixed ones.
+    ++N;
+    const auto Found = std::find(FHighlighters.begin(), FHighlighters.end(), H);
+    if (Found != FHighlighters.end())
+      FHighlighterTags[static_cast<size_t>(Found - FHighlighters.begin())] = N;
+    FHighlighterMenu.push_back({H->LanguageName(), "mitHighLighter" + std::to_string(K), H});
+    const std::string Filter = H->DefaultFilter();
+    if (!Filter.empty()) FOpenFilter += "|" + Filter;
+    // One language's damaged settings cost that language its stored colours, not the others theirs
+    // nor the window its documents.
+    try {
+      LoadHighlighterSettings(*H);
+    } catch (const std::exception& E) {
+      Dialogs().ShowException("The stored settings of the " + H->LanguageName() +
+                              " highlighter could not all be read: " + E.what());
+    }
+  }
+  FSaveFilter = FOpenFilter;
+}
+
+void TQLEditorShell::OpenFile(const std::string& FileName, bool ReadOnly) {
+  if (!FileName.empty()) {
+    if (TFileTab* Open = FindOpenFile(ExpandFileName(FileName))) {
+      ActivateTab(*Open);
+      ShowStatusMessage(ExtractFileName(Open->FFileName) + " is already open");
+      return;
+    }
+    if (!FileExists(FileName)) {
+      if (DirectoryExists(FileName)) throw Exception("Quillo can not open directories: (" + FileName + ")");
+      throw Exception("The file \"" + FileName + "\" does not exist.");
+    }
+    // Reading a pipe or a device would block or never end, and saving would replace it.
+    if (!IsRegularFile(FileName))
+      throw Exception("Quillo opens only regular files; \"" + FileName +
+                      "\" is a pipe, a device or a socket.");
+  }
+
+  auto Owned = std::make_unique<TFileTab>(this);
+  TFileTab& Tab = *Owned;
+  Tab.FEditor = new TSrcEdit(&Tab);
+  bool Added = false;
+  try {
+    TSrcEdit& Editor = *Tab.FEditor;
+    Editor.SetReadOnly(ReadOnly);
+    Editor.OnDropFiles = TSrcDropFilesEvent::Of<&TQLEditorShell::EditorDropFiles>(this);
+    Editor.SetWantTabs(true);
+    Editor.SetMaxUndo(40);
+    Tab.ApplyOptions(EditorOptions());
+
+    Tab.FBinaryForm = false;
+    AddTab(std::move(Owned));
+    Added = true;
+    // A pristine untitled document makes way for the one opened; it has nothing to lose.
+    if (FActiveTab != nullptr && FActiveTab != &Tab && FActiveTab->FUntitled && !FActiveTab->GetModified())
+      CloseFile(*FActiveTab);
+    ActivateTab(Tab);
+
+    if (!FileName.empty()) {
+      const std::string Ext = AnsiUpperCase(ExtractFileExt(FileName));
+      TSrcCustomHighlighter* Highlighter = Ext.empty() ? nullptr : HighlighterForExtension(Ext);
+      if (IsTextFile(FileName)) {
+        FView.FocusView(Tab);
+        Editor.Lines().LoadFromFile(FileName);
+        Tab.SetReadOnly(IsFileReadOnly(FileName));
+        // Given after the lines are in, the highlighter scans every line's range once; given
+        // before, the load would rescan line by line as each one is added, at twice the cost.
+        if (!Ext.empty()) Editor.SetHighlighter(Highlighter);
+      } else {
+        LoadBinaryDocument(Tab, FileName);
+      }
+      Tab.SetCaption(ExtractFileName(FileName));
+      Tab.FFileName = ExpandFileName(FileName);
+      Tab.FBinaryForm = false;
+    } else {
+      Tab.SetCaption(UntitledCaption);
+      Tab.FFileName = UntitledCaption;
+      Editor.SetHighlighter(nullptr);
+      FView.FocusView(Tab);
+    }
+    Tab.FUntitled = FileName.empty();
+    Tab.FFileAge = FileName.empty() ? TFileAge::None() : FileAge(FileName);
+  } catch (...) {
+    if (Added) DestroyTab(Tab);
+    throw;
+  }
+}
+
+void TQLEditorShell::LoadBinaryDocument(TFileTab& Tab, const std::string& FileName) {
+  FView.DetachView(Tab);
+  delete Tab.FEditor;
+  Tab.FEditor = nullptr;
+  Tab.FHexEditor = new THexEditor(&Tab);
+  Tab.FHexEditor->SetReadOnlyView(true);
+  FView.AttachView(Tab);
+  // The file was there and regular a moment ago; an empty view must not pass for it.
+  if (!Tab.FHexEditor->LoadFromFile(FileName))
+    throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
+  FView.FocusView(Tab);
+}
+
+void TQLEditorShell::CloseFile(TFileTab& Tab) {
+  // Only pristine documents close so far; the save prompt comes with saving.
+  QUILLO_ASSERT(Unit, !Tab.GetModified());
+  DestroyTab(Tab);
+}
+
+void TQLEditorShell::actNewExecute() { OpenFile("", false); }
+
+void TQLEditorShell::actOpenExecute() {
+  TFileDialogOptions Request;
+  Request.Filter = FOpenFilter;
+  Request.FilterIndex = FOpenFilterIndex;
+  Request.MultiSelect = true;
+  Request.MustExist = true;
+  Request.ShowReadOnlyBox = true;
+  Request.ReadOnlyChecked = FOpenReadOnly;
+  const std::optional<TFileDialogResult> Chosen = Dialogs().OpenFiles(Request);
+  if (!Chosen) return;
+  // The dialog comes back as the user left it.
+  FOpenFilterIndex = Chosen->FilterIndex;
+  FOpenReadOnly = Chosen->ReadOnlyChecked;
+  for (const std::string& FileName : Chosen->Files) {
+    OpenFile(FileName, false);
+    ActiveTab()->SetReadOnly(Chosen->ReadOnlyChecked);
+  }
+}
+
+void TQLEditorShell::EditorDropFiles(TObject*, int, int, TStrings* Files) {
+  if (Files == nullptr) return;
+  std::vector<std::string> Names;
+  for (int I = 0; I < Files->Count(); ++I) Names.push_back(Files->Get(I));
+  for (const std::string& Name : Names) {
+    try {
+      OpenFile(Name, false);
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      Dialogs().MessageDlg(E.what(), mtError, TMsgDlgButtons{mbOK});
+    }
+  }
+}
+
+void TQLEditorShell::EnsureDocument() {
+  if (!HasTabs()) actNewExecute();
+}
+
+void TQLEditorShell::ShowStatusMessage(const std::string& Text) { FView.SetStatusText(0, Text); }
+
+int TQLEditorShell::mitViewHighlightClick() const {
+  const TSrcEdit* Editor = ActiveEditor();
+  if (Editor == nullptr) return -1;
+  for (size_t I = 0; I < FHighlighterMenu.size(); ++I) {
+    if (FHighlighterMenu[I].Highlighter == Editor->Highlighter()) return static_cast<int>(I);
+  }
+  return -1;
+}
+
+void TQLEditorShell::mitHighlightersClick(int Index) {
+  QUILLO_ASSERT(Unit, Index >= 0 && Index < static_cast<int>(FHighlighterMenu.size()));
+  TSrcEdit* Editor = ActiveEditor();
+  QUILLO_ASSERT(Unit, Editor != nullptr);
+  Editor->SetHighlighter(FHighlighterMenu[static_cast<size_t>(Index)].Highlighter);
+}
+
+TSrcEdit* TQLEditorShell::ActiveEditor() const {
+  if (FActiveTab == nullptr || !FActiveTab->IsTextDocument()) return nullptr;
+  return &FActiveTab->TextEditor();
+}
+
+TFileTab& TQLEditorShell::Tabs(int Index) const {
+  QUILLO_ASSERT(Unit, Index >= 0 && Index < TabCount());
+  return *FTabs[static_cast<size_t>(Index)];
+}
+
+int TQLEditorShell::IndexOfTab(const TFileTab* Tab) const {
+  for (size_t I = 0; I < FTabs.size(); ++I) {
+    if (FTabs[I].get() == Tab) return static_cast<int>(I);
+  }
+  return -1;
+}
+
+void TQLEditorShell::PageSelected(TFileTab* Tab) {
+  if (Tab != nullptr && IndexOfTab(Tab) >= 0) FActiveTab = Tab;
+}
+
+TSrcCustomHighlighter* TQLEditorShell::HighlighterForExtension(std::string_view Ext) const {
+  return ::HighlighterForExtension(Ext, FHighlighters);
+}
+
+int TQLEditorShell::HighlighterTag(const TSrcCustomHighlighter* Highlighter) const {
+  const auto Found = std::find(FHighlighters.begin(), FHighlighters.end(), Highlighter);
+  return Found == FHighlighters.end() ? 0
+                                      : FHighlighterTags[static_cast<size_t>(Found - FHighlighters.begin())];
+}
+
+TFileTab& TQLEditorShell::AddTab(std::unique_ptr<TFileTab> Tab) {
+  TFileTab& Added = *Tab;
+  FTabs.push_back(std::move(Tab));
+  FView.AddPage(Added);
+  if (FTabs.size() == 1) FActiveTab = &Added;
+  return Added;
+}
+
+void TQLEditorShell::ActivateTab(TFileTab& Tab) {
+  FActiveTab = &Tab;
+  FView.ActivatePage(Tab);
+}
+
+void TQLEditorShell::DestroyTab(TFileTab& Tab) {
+  const int Index = IndexOfTab(&Tab);
+  QUILLO_ASSERT(Unit, Index >= 0);
+  const bool WasActive = FActiveTab == &Tab;
+  if (WasActive) FActiveTab = nullptr;
+  std::unique_ptr<TFileTab> Owned = std::move(FTabs[static_cast<size_t>(Index)]);
+  FTabs.erase(FTabs.begin() + Index);
+  FView.RemovePage(std::move(Owned));
+  // As the page control does it: the page that moved into the closed one's place, else the last.
+  if (WasActive && !FTabs.empty())
+    ActivateTab(*FTabs[std::min(static_cast<size_t>(Index), FTabs.size() - 1)]);
+}
+
+TFileTab* TQLEditorShell::FindOpenFile(const std::string& FullName) const {
+  // The same file under another name (a link, a hard link) is the same document: two tabs on it
+  // would overwrite each other's changes.
+  struct stat Wanted;
+  const bool WantedKnown = ::stat(FullName.c_str(), &Wanted) == 0;
+  for (const auto& Tab : FTabs) {
+    if (Tab->FUntitled) continue;  // its name is a caption, not a path
+    if (Tab->FFileName == FullName) return Tab.get();
+    struct stat Have;
+    if (WantedKnown && ::stat(Tab->FFileName.c_str(), &Have) == 0 && Have.st_dev == Wanted.st_dev &&
+        Have.st_ino == Wanted.st_ino)
+      return Tab.get();
+  }
+  return nullptr;
+}

@@ -1,0 +1,225 @@
+#pragma once
+// The main window's logic without its widgets: the editor settings every new editor receives, the
+// document tabs, and the shell that owns tabs and highlighters and opens documents from the command
+// line, the New and Open commands and dropped files. The window (src/app/widgets) shows what the
+// shell decides through TQLEditorView; tests put a recording view in its place.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/SrcEdit.h"
+#include "editor/SrcEditTypes.h"
+#include "hexview/hexeditor.h"
+#include "highlighters/SrcEditHighlighter.h"
+#include "platform/Colors.h"
+#include "platform/Component.h"
+#include "platform/Files.h"
+#include "platform/Font.h"
+#include "platform/Strings.h"
+#include "platform/Window.h"
+
+// ---- the editor settings --------------------------------------------------------------------------
+
+// The settings every new editor receives. One record, EditorOptions(), lives from before the main
+// window until the program ends; reading and writing the user's registry join it with the settings
+// store.
+class TEditorOptions {
+ public:
+  TEditorOptions();
+  TEditorOptions(const TEditorOptions&) = delete;
+  TEditorOptions& operator=(const TEditorOptions&) = delete;
+  // Every field, the font by value.
+  void Assign(const TEditorOptions& Source);
+
+  TSrcEditorOptions Options;
+  TFont Font;
+  int TabWidth = 4;
+  bool GutterVisible = false;
+  bool AutoSizeGutter = true;
+  int ExtraLineSpacing = 0;
+  int MaxUndo = 40;
+  int RightEdge = 80;
+  TColor RightEdgeColor = clSilver;
+  bool ShowBookmarkImages = true;
+  TColor GutterColor = clBtnFace;
+  bool ShowLineNumbers = false;
+  bool LineNumbersFromZero = false;
+  bool ShowLeadingZeros = false;
+  int LineNumberDigits = 0;
+  bool KeepCaretX = false;
+  bool GroupUndo = false;
+  bool SmartHome = false;
+};
+
+// Bits 1, 2, 3, 11, 12, 13, 14, 16, 19 and 21.
+inline constexpr TSrcEditorOptions QLEDITOR_DEFAULT_OPTIONS = TSrcEditorOptions::FromBits(0x29780E);
+
+TEditorOptions& EditorOptions();
+
+// Copies the record onto an editor. The order is the one the settings have always been applied in;
+// the gutter's visibility is set on both sides of the font because a font change re-measures it.
+void ApplyOptions(TCustomSrcEdit& Editor, const TEditorOptions& Options);
+
+// ---- document tabs --------------------------------------------------------------------------------
+
+class TQLEditorShell;
+
+// One document: its view (the editor of a text document, the hex view of any other file) and what
+// the shell knows of its file.
+class TFileTab : public TComponent {
+ public:
+  explicit TFileTab(TQLEditorShell* AOwnerForm);
+  ~TFileTab() override;
+  const char* ClassName() const override { return "TFileTab"; }
+
+  // The file's modification time and size when it was loaded, saved or last acknowledged;
+  // TFileAge::None() when there is no such file.
+  TFileAge FFileAge;
+  // The full path name; for an untitled document its caption, "Untitled.txt".
+  std::string FFileName;
+  // Read from a form file stored in binary form.
+  bool FBinaryForm = false;
+  // No file yet (made by New).
+  bool FUntitled = false;
+  // The file vanished and the user chose to keep the document.
+  bool FKeepDeleted = false;
+
+  // The file name without its directory, or "Untitled.txt".
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+
+  bool IsTextDocument() const { return FEditor != nullptr; }
+  // The editor of a text document, the hex view of a binary one; an internal error for the other.
+  TSrcEdit& TextEditor() const;
+  THexEditor& HexEditor() const;
+  // What the window hosts on the tab's page.
+  TControlCore& View() const;
+  bool GetModified() const;
+  void SetModified(bool Value);
+  bool GetReadOnly() const;
+  void SetReadOnly(bool Value);
+  void ApplyOptions(const TEditorOptions& Options);
+  TQLEditorShell& OwnerForm() const { return *FOwnerForm; }
+
+ private:
+  friend class TQLEditorShell;
+  TQLEditorShell* FOwnerForm;
+  std::string FCaption;
+  TSrcEdit* FEditor = nullptr;  // the view, owned as a component of the tab: one of the two
+  THexEditor* FHexEditor = nullptr;
+};
+
+// ---- what the shell asks of the window ----------------------------------------------------------
+
+class TQLEditorView {
+ public:
+  virtual ~TQLEditorView() = default;
+  // A page for Tab after the last one, showing Tab's view over the whole page. The first page of an
+  // empty window becomes the active page at once.
+  virtual void AddPage(TFileTab& Tab) = 0;
+  // The page of Tab goes, and Tab with it. The window may destroy the tab a little later (never
+  // after itself), once control has left every handler of the tab's view, so that a document
+  // closed from its own editor's event is not destroyed under that event.
+  virtual void RemovePage(std::unique_ptr<TFileTab> Tab) = 0;
+  // The page lets go of the tab's view, which is about to be replaced; AttachView then shows the new
+  // one.
+  virtual void DetachView(TFileTab& Tab) = 0;
+  virtual void AttachView(TFileTab& Tab) = 0;
+  virtual void ActivatePage(TFileTab& Tab) = 0;
+  virtual void SetPageCaption(TFileTab& Tab, const std::string& Caption) = 0;
+  virtual void SetStatusText(int Panel, const std::string& Text) = 0;
+  // The tab's view becomes the window's active control.
+  virtual void FocusView(TFileTab& Tab) = 0;
+};
+
+// ---- the shell ------------------------------------------------------------------------------------
+
+// A "Highlight Mode" menu entry: None (no highlighter) or one of the window's highlighters.
+struct THighlighterMenuItem {
+  std::string Caption;
+  std::string Name;
+  TSrcCustomHighlighter* Highlighter = nullptr;  // the item's tag
+};
+
+// Every regular file of the pattern's folder whose name matches its mask ("*" and "?", letter case
+// ignored; hidden files too, folders never), as full paths in ascending name order ignoring case.
+// The folder is the pattern's directory part, taken relative to the current directory, which does
+// not change. A folder that does not exist raises EFOpenError.
+std::vector<std::string> ListWildcardFiles(const std::string& Pattern);
+// Whether Name matches Mask, "*" and "?" as wildcards, letter case ignored.
+bool MatchesWildcard(std::string_view Name, std::string_view Mask);
+
+inline constexpr const char* UntitledCaption = "Untitled.txt";
+
+class TQLEditorShell : public TComponent {
+ public:
+  // The view must outlive the shell.
+  explicit TQLEditorShell(TQLEditorView& View);
+  ~TQLEditorShell() override;
+  const char* ClassName() const override { return "TQLEditorShell"; }
+
+  // Start-up: the highlighter menu and filters, then every argument of the command line (the
+  // program's name not among them), and one document at least. A failure ends the arguments and
+  // is raised again once the window has its document.
+  void FormCreate(const std::vector<std::string>& Arguments);
+  void BuildHighlighterMenu();
+
+  // Opens FileName on a new tab and makes it the active tab; an empty name makes a new untitled
+  // document. Raises an exception with the message on failure.
+  void OpenFile(const std::string& FileName, bool ReadOnly);
+  // Destroys the tab. Only pristine documents close so far: asking to save a modified one comes
+  // with saving.
+  void CloseFile(TFileTab& Tab);
+  void actNewExecute();
+  void actOpenExecute();
+  void EditorDropFiles(TObject* Sender, int X, int Y, TStrings* Files);
+  void EnsureDocument();
+  void ShowStatusMessage(const std::string& Text);
+  // "Highlight Mode": which entry is checked (the active editor's highlighter, -1 with no active
+  // editor) and choosing one.
+  int mitViewHighlightClick() const;
+  void mitHighlightersClick(int Index);
+
+  bool HasTabs() const { return !FTabs.empty(); }
+  TFileTab* ActiveTab() const { return FActiveTab; }
+  // None without tabs or for a binary document.
+  TSrcEdit* ActiveEditor() const;
+  int TabCount() const { return static_cast<int>(FTabs.size()); }
+  TFileTab& Tabs(int Index) const;
+  int IndexOfTab(const TFileTab* Tab) const;
+  // The user chose another page.
+  void PageSelected(TFileTab* Tab);
+
+  const std::vector<TSrcCustomHighlighter*>& Highlighters() const { return FHighlighters; }
+  TSrcCustomHighlighter* HighlighterForExtension(std::string_view Ext) const;
+  // The highlighter's place in the file dialogs' filter list (1-based; 0 for none).
+  int HighlighterTag(const TSrcCustomHighlighter* Highlighter) const;
+  const std::vector<THighlighterMenuItem>& HighlighterMenu() const { return FHighlighterMenu; }
+  const AnsiString& OpenFilter() const { return FOpenFilter; }
+  const AnsiString& SaveFilter() const { return FSaveFilter; }
+
+ private:
+  friend class TFileTab;
+  // Adds Tab as the last page; the first page of an empty window becomes the active one.
+  TFileTab& AddTab(std::unique_ptr<TFileTab> Tab);
+  void ActivateTab(TFileTab& Tab);
+  // Takes the tab away; the page to its right (or else the last one) becomes active if it was.
+  void DestroyTab(TFileTab& Tab);
+  // The open tab holding the file FullName, if any.
+  TFileTab* FindOpenFile(const std::string& FullName) const;
+  void LoadBinaryDocument(TFileTab& Tab, const std::string& FileName);
+
+  TQLEditorView& FView;
+  std::vector<std::unique_ptr<TFileTab>> FTabs;
+  TFileTab* FActiveTab = nullptr;
+  std::vector<TSrcCustomHighlighter*> FHighlighters;
+  std::vector<int> FHighlighterTags;
+  std::vector<THighlighterMenuItem> FHighlighterMenu;
+  AnsiString FOpenFilter;
+  AnsiString FSaveFilter;
+  int FOpenFilterIndex = 1;
+  bool FOpenReadOnly = false;
+};

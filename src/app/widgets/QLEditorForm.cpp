@@ -1,0 +1,226 @@
+#include "app/widgets/QLEditorForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "qt/Guarded.h"
+#include "qt/QtControlWidget.h"
+
+namespace {
+QString FromUtf8(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size()));
+}
+}  // namespace
+
+// A tab's page: the widget hosting its view, and, once the shell let go of it, the tab itself.
+class TfmQLEditor::TTabPage : public QWidget {
+ public:
+  TTabPage(TFileTab& ATab, QWidget* Parent) : QWidget(Parent), Tab(&ATab) {
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Host();
+  }
+  // A widget for the tab's view as it is now.
+  void Host() {
+    Control = new TQtControlWidget(Tab->View(), this);
+    layout()->addWidget(Control);
+    Control->show();
+  }
+  ~TTabPage() override {
+    // The widget refers to the view it hosts: it goes first, the tab (owning the view) after.
+    delete Control;
+    Control = nullptr;
+  }
+  TTabPage(const TTabPage&) = delete;
+  TTabPage& operator=(const TTabPage&) = delete;
+
+  TFileTab* Tab;
+  TQtControlWidget* Control;
+  std::unique_ptr<TFileTab> Owned;
+};
+
+TfmQLEditor::TfmQLEditor(QWidget* Parent) : QMainWindow(Parent) {
+  setWindowTitle(QStringLiteral("Quillo"));
+  resize(571, 470);
+  setMinimumSize(220, 180);
+
+  FPages = new QTabWidget(this);
+  FPages->setUsesScrollButtons(true);
+  FPages->setFocusPolicy(Qt::NoFocus);
+  setCentralWidget(FPages);
+  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) {
+    // Also while the shell is being taken down: then there is no one to tell.
+    if (!FShell) return;
+    auto* Page = dynamic_cast<TTabPage*>(FPages->widget(Index));
+    guarded([&] { FShell->PageSelected(Page == nullptr ? nullptr : Page->Tab); });
+  });
+
+  CreateStatusBar();
+  FShell = std::make_unique<TQLEditorShell>(*this);
+  CreateMenus();
+}
+
+TfmQLEditor::~TfmQLEditor() {
+  // The shell hands back every tab while this window can still take them; the pages, children of
+  // the window, then go with it, each view's widget before the view.
+  FShell.reset();
+}
+
+void TfmQLEditor::CreateMenus() {
+  QMenu* File = menuBar()->addMenu(QStringLiteral("&File"));
+  actOpen = File->addAction(QStringLiteral("Open..."));
+  actOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  actOpen->setStatusTip(QStringLiteral("Open file"));
+  connect(actOpen, &QAction::triggered, this, [this] { guarded([&] { FShell->actOpenExecute(); }); });
+  actNew = File->addAction(QStringLiteral("New"));
+  actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  actNew->setStatusTip(QStringLiteral("New file"));
+  connect(actNew, &QAction::triggered, this, [this] { guarded([&] { FShell->actNewExecute(); }); });
+  File->addSeparator();
+  actExit = File->addAction(QStringLiteral("Exit"));
+  actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  actExit->setStatusTip(QStringLiteral("Exit"));
+  connect(actExit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* View = menuBar()->addMenu(QStringLiteral("&View"));
+  FHighlightMenu = View->addMenu(QStringLiteral("Highlight Mode"));
+  FHighlightGroup = new QActionGroup(this);
+  FHighlightGroup->setExclusive(true);
+  // Only a text document has a highlighter to choose.
+  connect(View, &QMenu::aboutToShow, this, [this] {
+    guarded([&] { FHighlightMenu->setEnabled(FShell && FShell->ActiveEditor() != nullptr); });
+  });
+  connect(FHighlightMenu, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateHighlightMenu(); }); });
+}
+
+void TfmQLEditor::CreateStatusBar() {
+  QStatusBar* Bar = statusBar();
+  const char* Initial[3] = {"", "Line 1", "Col 1"};
+  const int Widths[3] = {400, 75, 75};
+  for (int I = 0; I < 3; ++I) {
+    FPanels[I] = new QLabel(QString::fromLatin1(Initial[I]), Bar);
+    FPanels[I]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    if (I == 0) {
+      // Panel 0 takes what the caret panels leave of the bar.
+      FPanels[I]->setMinimumWidth(0);
+      FPanels[I]->resize(Widths[I], FPanels[I]->height());
+      Bar->addWidget(FPanels[I], 1);
+    } else {
+      FPanels[I]->setFixedWidth(Widths[I]);
+      Bar->addPermanentWidget(FPanels[I]);
+    }
+  }
+}
+
+void TfmQLEditor::UpdateHighlightMenu() {
+  const std::vector<THighlighterMenuItem>& Items = FShell->HighlighterMenu();
+  if (FHighlightActions.size() != Items.size()) {
+    for (QAction* A : FHighlightActions) delete A;
+    FHighlightActions.clear();
+    for (size_t I = 0; I < Items.size(); ++I) {
+      QAction* A = FHighlightMenu->addAction(FromUtf8(Items[I].Caption));
+      A->setObjectName(FromUtf8(Items[I].Name));
+      A->setCheckable(true);
+      FHighlightGroup->addAction(A);
+      const int Index = static_cast<int>(I);
+      connect(A, &QAction::triggered, this,
+              [this, Index] { guarded([&] { FShell->mitHighlightersClick(Index); }); });
+      FHighlightActions.push_back(A);
+    }
+  }
+  const int Checked = FShell->mitViewHighlightClick();
+  for (size_t I = 0; I < FHighlightActions.size(); ++I)
+    FHighlightActions[I]->setChecked(static_cast<int>(I) == Checked);
+}
+
+void TfmQLEditor::FormCreate(const std::vector<std::string>& Arguments) {
+  guarded([&] { FShell->FormCreate(Arguments); });
+  guarded([&] { UpdateHighlightMenu(); });
+}
+
+TfmQLEditor::TTabPage* TfmQLEditor::PageOf(const TFileTab& Tab) const {
+  const int Index = PageIndexOf(Tab);
+  return Index < 0 ? nullptr : static_cast<TTabPage*>(FPages->widget(Index));
+}
+
+int TfmQLEditor::PageIndexOf(const TFileTab& Tab) const {
+  for (int I = 0; I < FPages->count(); ++I) {
+    auto* Page = dynamic_cast<TTabPage*>(FPages->widget(I));
+    if (Page != nullptr && Page->Tab == &Tab) return I;
+  }
+  return -1;
+}
+
+TQtControlWidget* TfmQLEditor::ControlOf(const TFileTab& Tab) const {
+  TTabPage* Page = PageOf(Tab);
+  return Page == nullptr ? nullptr : Page->Control;
+}
+
+std::string TfmQLEditor::DescribeTabs() const {
+  std::string Text;
+  for (int I = 0; I < FPages->count(); ++I) {
+    auto* Page = dynamic_cast<TTabPage*>(FPages->widget(I));
+    std::string Kind = "Hex";
+    if (Page != nullptr && Page->Tab->IsTextDocument()) {
+      const TSrcCustomHighlighter* H = Page->Tab->TextEditor().Highlighter();
+      Kind = H == nullptr ? std::string("None") : H->LanguageName();
+    }
+    Text += "tab " + std::to_string(I + 1) + ": " + FPages->tabText(I).toStdString() + " [" + Kind + "]" +
+            (I == FPages->currentIndex() ? " (active)" : "") + "\n";
+  }
+  return Text;
+}
+
+// ---- TQLEditorView ---------------------------------------------------------------------------------
+
+void TfmQLEditor::AddPage(TFileTab& Tab) {
+  auto* Page = new TTabPage(Tab, FPages);
+  FPages->addTab(Page, FromUtf8(Tab.Caption()));
+}
+
+void TfmQLEditor::RemovePage(std::unique_ptr<TFileTab> Tab) {
+  TTabPage* Page = PageOf(*Tab);
+  if (Page == nullptr) return;  // never shown: the tab goes now
+  FPages->removeTab(FPages->indexOf(Page));
+  Page->hide();
+  // The tab may be closed from inside an event of its own editor (a file dropped on a pristine
+  // document): page, widget and tab go once that event is over.
+  Page->Owned = std::move(Tab);
+  Page->deleteLater();
+}
+
+void TfmQLEditor::DetachView(TFileTab& Tab) {
+  TTabPage* Page = PageOf(Tab);
+  if (Page == nullptr || Page->Control == nullptr) return;
+  delete Page->Control;
+  Page->Control = nullptr;
+}
+
+void TfmQLEditor::AttachView(TFileTab& Tab) {
+  TTabPage* Page = PageOf(Tab);
+  if (Page != nullptr && Page->Control == nullptr) Page->Host();
+}
+
+void TfmQLEditor::ActivatePage(TFileTab& Tab) {
+  if (TTabPage* Page = PageOf(Tab)) FPages->setCurrentWidget(Page);
+}
+
+void TfmQLEditor::SetPageCaption(TFileTab& Tab, const std::string& Caption) {
+  const int Index = PageIndexOf(Tab);
+  if (Index >= 0) FPages->setTabText(Index, FromUtf8(Caption));
+}
+
+void TfmQLEditor::SetStatusText(int Panel, const std::string& Text) {
+  if (Panel >= 0 && Panel < 3) FPanels[Panel]->setText(FromUtf8(Text));
+}
+
+void TfmQLEditor::FocusView(TFileTab& Tab) {
+  if (TQtControlWidget* Control = ControlOf(Tab)) Control->setFocus();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The main window: document tabs, the status bar and the menus, each tab's view hosted in a
+// TQtControlWidget. What happens is the shell's (TQLEditorShell); the window shows it and hands the
+// user's choices back, every one through guarded().
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/QLEditor.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class TQtControlWidget;
+
+class TfmQLEditor : public QMainWindow, public TQLEditorView {
+  Q_OBJECT
+
+ public:
+  // The Qt platform must be installed first (InstallQtPlatform).
+  explicit TfmQLEditor(QWidget* Parent = nullptr);
+  ~TfmQLEditor() override;
+
+  // The start-up sequence with the command line's arguments (without the program's name). A failure
+  // is shown in the standard error box, after the window has its document.
+  void FormCreate(const std::vector<std::string>& Arguments);
+
+  TQLEditorShell& Shell() { return *FShell; }
+  QTabWidget* Pages() const { return FPages; }
+  QLabel* StatusPanel(int Index) const { return FPanels[Index]; }
+  // The widget that shows the tab's view; nullptr when the tab has no page.
+  TQtControlWidget* ControlOf(const TFileTab& Tab) const;
+  QMenu* HighlightMenu() const { return FHighlightMenu; }
+  // The tabs as the window shows them, one line each: number, caption, highlighter, and which is
+  // active. The program prints it for scripted runs.
+  std::string DescribeTabs() const;
+
+  // TQLEditorView
+  void AddPage(TFileTab& Tab) override;
+  void RemovePage(std::unique_ptr<TFileTab> Tab) override;
+  void DetachView(TFileTab& Tab) override;
+  void AttachView(TFileTab& Tab) override;
+  void ActivatePage(TFileTab& Tab) override;
+  void SetPageCaption(TFileTab& Tab, const std::string& Caption) override;
+  void SetStatusText(int Panel, const std::string& Text) override;
+  void FocusView(TFileTab& Tab) override;
+
+ private:
+  class TTabPage;
+  TTabPage* PageOf(const TFileTab& Tab) const;
+  int PageIndexOf(const TFileTab& Tab) const;
+  void CreateMenus();
+  void CreateStatusBar();
+  // The "Highlight Mode" entries follow the shell's list, with the active editor's one checked.
+  void UpdateHighlightMenu();
+
+  QTabWidget* FPages = nullptr;
+  QLabel* FPanels[3] = {};
+  QMenu* FHighlightMenu = nullptr;
+  QActionGroup* FHighlightGroup = nullptr;
+  std::vector<QAction*> FHighlightActions;
+  QAction* actNew = nullptr;
+  QAction* actOpen = nullptr;
+  QAction* actExit = nullptr;
+  std::unique_ptr<TQLEditorShell> FShell;
+};

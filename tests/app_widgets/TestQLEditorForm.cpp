@@ -1,0 +1,110 @@
+// The main window on an offscreen display: start-up with two files shows them on two tabs, each
+// hosting its editor, with the status bar's three panels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "app/widgets/QLEditorForm.h"
+#include "platform/Registry.h"
+#include "qt/Guarded.h"
+#include "qt/QtControlWidget.h"
+
+namespace {
+// Stands in for the user's settings while it lives.
+struct TMemoryRegistry {
+  TRegistryStore Store;
+  TRegistryStore* Previous = SetDefaultRegistryStore(&Store);
+  ~TMemoryRegistry() { SetDefaultRegistryStore(Previous); }
+};
+}  // namespace
+
+TEST(QLEditorForm, TwoFilesOnTwoTabs) {
+  TMemoryRegistry Registry;
+  TTempDir Dir;
+  WriteFileBytes(Dir.File("a.cpp"), "int main() { return 0; }\n");
+  WriteFileBytes(Dir.File("b.sql"), "select * from t;\n");
+  std::vector<std::string> Errors;
+  TErrorHook Before = SetErrorHook([&](const std::string& M) { Errors.push_back(M); });
+
+  {
+    TfmQLEditor Window;
+    Window.show();
+    Window.FormCreate({"-x", Dir.File("a.cpp"), Dir.File("b.sql")});
+    QApplication::processEvents();
+
+    EXPECT_EQ(Window.windowTitle(), "Quillo");
+    QTabWidget* Pages = Window.Pages();
+    ASSERT_EQ(Pages->count(), 2);
+    EXPECT_EQ(Pages->tabText(0), "a.cpp");
+    EXPECT_EQ(Pages->tabText(1), "b.sql");
+    EXPECT_EQ(Pages->currentIndex(), 1);
+    EXPECT_EQ(Window.DescribeTabs(), "tab 1: a.cpp [C++]\ntab 2: b.sql [SQL] (active)\n");
+    for (int I = 0; I < 2; ++I) {
+      TFileTab& Tab = Window.Shell().Tabs(I);
+      TQtControlWidget* Control = Window.ControlOf(Tab);
+      ASSERT_NE(Control, nullptr);
+      EXPECT_EQ(&Control->Core(), static_cast<TControlCore*>(&Tab.TextEditor()));
+      EXPECT_TRUE(Pages->widget(I)->isAncestorOf(Control));
+    }
+
+    // Choosing a page is the shell's active tab; the Highlight Mode menu follows it.
+    Pages->setCurrentIndex(0);
+    EXPECT_EQ(Window.Shell().ActiveTab(), &Window.Shell().Tabs(0));
+    emit Window.HighlightMenu()->aboutToShow();
+    const QList<QAction*> Items = Window.HighlightMenu()->actions();
+    ASSERT_EQ(Items.size(), 3);
+    EXPECT_EQ(Items[0]->text(), "None");
+    EXPECT_TRUE(Items[1]->isChecked());
+    Items[2]->trigger();
+    EXPECT_EQ(Window.Shell().ActiveEditor()->Highlighter()->LanguageName(), "SQL");
+
+    // Status bar: the message panel, then line and column.
+    EXPECT_EQ(Window.StatusPanel(1)->text(), "Line 1");
+    EXPECT_EQ(Window.StatusPanel(2)->text(), "Col 1");
+    EXPECT_EQ(Window.StatusPanel(1)->width(), 75);
+    EXPECT_EQ(Window.StatusPanel(2)->width(), 75);
+    Window.Shell().OpenFile(Dir.File("a.cpp"), false);
+    EXPECT_EQ(Window.StatusPanel(0)->text(), "a.cpp is already open");
+    EXPECT_EQ(Window.StatusPanel(0)->parentWidget(), Window.statusBar());
+  }
+  SetErrorHook(Before);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST(QLEditorForm, ADocumentClosedFromItsOwnEditorGoesAfterTheEvent) {
+  TMemoryRegistry Registry;
+  TTempDir Dir;
+  WriteFileBytes(Dir.File("data.bin"), std::string(64, '\0'));
+  TfmQLEditor Window;
+  Window.FormCreate({});
+  ASSERT_EQ(Window.Pages()->count(), 1);
+  TSrcEdit& Untitled = Window.Shell().Tabs(0).TextEditor();
+  QPointer<TQtControlWidget> Control = Window.ControlOf(Window.Shell().Tabs(0));
+  ASSERT_FALSE(Control.isNull());
+
+  // A file dropped on the pristine document: it makes way for the file while its editor is still
+  // inside the drop. The file is binary: its page shows the hex view in place of an editor.
+  TStringList Dropped;
+  Dropped.Add(Dir.File("data.bin"));
+  Window.Shell().EditorDropFiles(&Untitled, 5, 5, &Dropped);
+  ASSERT_EQ(Window.Pages()->count(), 1);
+  EXPECT_EQ(Window.Pages()->tabText(0), "data.bin");
+  TFileTab& Binary = Window.Shell().Tabs(0);
+  ASSERT_NE(Window.ControlOf(Binary), nullptr);
+  EXPECT_FALSE(Binary.IsTextDocument());
+  EXPECT_EQ(&Window.ControlOf(Binary)->Core(), static_cast<TControlCore*>(&Binary.HexEditor()));
+  EXPECT_EQ(Window.DescribeTabs(), "tab 1: data.bin [Hex] (active)\n");
+
+  EXPECT_FALSE(Control.isNull());
+  EXPECT_EQ(&Control->Core(), static_cast<TControlCore*>(&Untitled));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(Control.isNull());
+}
