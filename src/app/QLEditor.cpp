@@ -216,6 +216,7 @@ void TQLEditorShell::FormCreate(const std::vector<std::string>& Arguments) {
   BuildHighlighterMenu();
   const std::string& SettingsProblem = DefaultRegistryStore().LastLoadError();
   if (!SettingsProblem.empty()) Dialogs().MessageDlg(SettingsProblem, mtWarning, TMsgDlgButtons{mbOK});
+  LoadSettings();
   try {
     for (const std::string& Argument : Arguments) {
       // An empty argument is skipped like an option: there is nothing to open.
@@ -343,9 +344,293 @@ void TQLEditorShell::LoadBinaryDocument(TFileTab& Tab, const std::string& FileNa
 }
 
 void TQLEditorShell::CloseFile(TFileTab& Tab) {
-  // Only pristine documents close so far; the save prompt comes with saving.
-  QUILLO_ASSERT(Unit, !Tab.GetModified());
+  if (Tab.GetModified()) {
+    const TModalResult Answer =
+        Dialogs().MessageDlg(Format("Save %s before closing?", ExtractFileName(Tab.FFileName).c_str()),
+                             mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel});
+    if (Answer == mrYes) {
+      if (!Save(Tab)) throw Exception("Unable to save file!");
+    } else if (Answer != mrNo) {
+      Abort();
+    }
+  }
   DestroyTab(Tab);
+}
+
+bool TQLEditorShell::Save(TFileTab& Tab) {
+  if (!Tab.IsTextDocument()) throw Exception("Can not save binary files");
+  if (Tab.FUntitled) return SaveAs(Tab);
+  return WriteFile(Tab, true);
+}
+
+bool TQLEditorShell::WriteFile(TFileTab& Tab, bool AskIfChanged) {
+  if (IsFileReadOnly(Tab.FFileName))
+    throw Exception(Tab.FFileName + " is read-only.  Please save to another filename.");
+  // Another program's changes would be lost without a word; a kept deleted file has no changes to
+  // lose.
+  if (AskIfChanged && !Tab.FKeepDeleted && FileExists(Tab.FFileName) &&
+      FileAge(Tab.FFileName) != Tab.FFileAge) {
+    if (Dialogs().MessageDlg(Tab.FFileName + " was changed by another program since it was loaded or saved." +
+                                 "  Overwrite it?",
+                             mtWarning, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+      Abort();
+  }
+  // Form files in binary form have no writer yet: they are written as the text the editor shows.
+  // The line store writes through a temporary file renamed over the target, which keeps the old
+  // file whole when writing fails and keeps its permissions.
+  Tab.TextEditor().Lines().SaveToFile(Tab.FFileName);
+  Tab.FKeepDeleted = false;
+  Tab.SetCaption(ExtractFileName(Tab.FFileName));
+  Tab.FFileAge = FileAge(Tab.FFileName);
+  Tab.TextEditor().SetModified(false);
+  return true;
+}
+
+bool TQLEditorShell::SaveAs(TFileTab& Tab) {
+  QUILLO_ASSERT(Unit, Tab.IsTextDocument());
+  TSrcEdit& Editor = Tab.TextEditor();
+  const std::string Ext = ExtractFileExt(Tab.FFileName);
+  if (!Ext.empty()) {
+    if (TSrcCustomHighlighter* H = HighlighterForExtension(Ext)) {
+      FSaveFilterIndex = HighlighterTag(H);
+    } else if (Editor.Highlighter() != nullptr) {
+      FSaveFilterIndex = HighlighterTag(Editor.Highlighter());
+    }
+  }
+  TFileDialogOptions Request;
+  Request.Filter = FSaveFilter;
+  Request.FilterIndex = FSaveFilterIndex;
+  Request.FileName = Tab.Caption();
+  Request.OverwritePrompt = true;
+  const std::optional<TFileDialogResult> Chosen = Dialogs().SaveFile(Request);
+  if (!Chosen || Chosen->Files.empty()) return false;
+  FSaveFilterIndex = Chosen->FilterIndex;
+
+  const std::string OldName = Tab.FFileName;
+  const bool OldUntitled = Tab.FUntitled;
+  Tab.FFileName = ExpandFileName(Chosen->Files.front());
+  Tab.FUntitled = false;
+  bool Result;
+  try {
+    // The dialog asked before replacing the chosen file.
+    Result = WriteFile(Tab, false);
+  } catch (...) {
+    // The tab still stands for the file it was loaded from, which it still matches.
+    Tab.FFileName = OldName;
+    Tab.FUntitled = OldUntitled;
+    throw;
+  }
+  if (Editor.Highlighter() == nullptr) {
+    const std::string NewExt = ExtractFileExt(Tab.FFileName);
+    if (!NewExt.empty()) {
+      if (TSrcCustomHighlighter* H = HighlighterForExtension(NewExt)) Editor.SetHighlighter(H);
+    }
+  }
+  return Result;
+}
+
+void TQLEditorShell::Reload(TFileTab& Tab) {
+  if (Tab.GetModified() && Dialogs().MessageDlg(Tab.FFileName + " has been modified.  Continue reload?",
+                                                mtWarning, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+    return;
+  // Form files in binary form have no reader yet: every text document reloads as text.
+  if (Tab.IsTextDocument()) {
+    Tab.TextEditor().Lines().LoadFromFile(Tab.FFileName);
+  } else if (!Tab.HexEditor().LoadFromFile(Tab.FFileName)) {
+    throw EFOpenError(Format("Cannot open file %s", Tab.FFileName.c_str()));
+  }
+  Tab.FBinaryForm = false;
+  Tab.FFileAge = FileAge(Tab.FFileName);
+}
+
+void TQLEditorShell::CloseAll(bool EnsureDocumentAfter) {
+  while (HasTabs()) CloseFile(*FTabs.front());
+  if (EnsureDocumentAfter) EnsureDocument();
+}
+
+void TQLEditorShell::actSaveExecute() {
+  QUILLO_ASSERT(Unit, ActiveEditor() != nullptr);
+  Save(*FActiveTab);
+}
+
+void TQLEditorShell::actSaveAsExecute() {
+  QUILLO_ASSERT(Unit, ActiveEditor() != nullptr);
+  SaveAs(*FActiveTab);
+}
+
+void TQLEditorShell::actCloseExecute() {
+  if (FActiveTab != nullptr) CloseFile(*FActiveTab);
+  EnsureDocument();
+}
+
+void TQLEditorShell::actReloadExecute() {
+  if (HasTabs() && FActiveTab != nullptr) Reload(*FActiveTab);
+}
+
+void TQLEditorShell::actReadOnlyExecute() {
+  if (FActiveTab != nullptr) FActiveTab->SetReadOnly(!FActiveTab->GetReadOnly());
+}
+
+void TQLEditorShell::ApplicationFocused() {
+  if (FWatchGuard) return;
+  struct TGuard {
+    bool& Flag;
+    explicit TGuard(bool& F) : Flag(F) { Flag = true; }
+    ~TGuard() { Flag = false; }
+  };
+  // From the last tab to the first. Reopening a file may also close a pristine untitled tab, so the
+  // tabs to visit are taken down first and each is checked to be still there.
+  std::vector<TFileTab*> ToVisit;
+  for (const auto& Tab : FTabs) ToVisit.push_back(Tab.get());
+  for (auto It = ToVisit.rbegin(); It != ToVisit.rend(); ++It) {
+    if (IndexOfTab(*It) < 0) continue;
+    TFileTab& Tab = **It;
+    // An untitled document has no file; one of its caption's name in the current folder is not it.
+    if (Tab.FUntitled || Tab.FKeepDeleted) continue;
+    const std::string Name = Tab.FFileName;
+    if (FileExists(Name)) {
+      const TFileAge Now = FileAge(Name);
+      if (Now == Tab.FFileAge) continue;
+      TGuard Guard(FWatchGuard);
+      if (Dialogs().MessageDlg(Name + " was changed by another program.  Reload the file?", mtWarning,
+                               TMsgDlgButtons{mbYes, mbNo}) == mrYes) {
+        CloseFile(Tab);
+        OpenFile(Name, false);
+      } else {
+        Tab.FFileAge = Now;
+      }
+    } else {
+      TGuard Guard(FWatchGuard);
+      if (Dialogs().MessageDlg(Name + " was deleted by another program.  Keep the file loaded?", mtWarning,
+                               TMsgDlgButtons{mbYes, mbNo}) == mrNo) {
+        CloseFile(Tab);
+        EnsureDocument();
+      } else {
+        Tab.FKeepDeleted = true;
+        Tab.SetModified(true);
+      }
+    }
+  }
+}
+
+// ---- settings -------------------------------------------------------------------------------------
+
+namespace {
+constexpr const char* ProductKey = "Software\\Tamberlyn\\Quillo\\1.0";
+std::string SubKey(const char* Name) { return std::string(ProductKey) + "\\" + Name; }
+}  // namespace
+
+void TQLEditorShell::LoadSettings() {
+  {
+    TRegIniFile Key(SubKey("EditWindow"), false);
+    if (Key.Opened()) LoadWindowPlacement(Key);
+  }
+  {
+    TRegIniFile Key(SubKey("EditorOptions"), false);
+    if (Key.Opened()) EditorOptions().ReadFromRegistry(Key);
+  }
+  TRegIniFile Key(SubKey("UIOptions"), false);
+  if (Key.Opened()) {
+    // A damaged value is one setting lost, not the start-up.
+    auto ReadBool = [&](const char* Name) {
+      try {
+        return Key.ReadBool("", Name, true);
+      } catch (const ERegistryException&) {
+        return true;
+      }
+    };
+    SetToolbarVisible(ReadBool("ToolbarVisible"));
+    SetStatusBarVisible(ReadBool("StatusBarVisible"));
+  }
+}
+
+void TQLEditorShell::SaveSettings() {
+  {
+    TRegIniFile Key(SubKey("EditWindow"), true);
+    if (Key.Opened()) SaveWindowPlacement(Key);
+  }
+  {
+    TRegIniFile Key(SubKey("EditorOptions"), true);
+    if (Key.Opened()) {
+      EditorOptions().WriteToRegistry(Key);
+      if (TSrcEdit* Editor = ActiveEditor(); Editor != nullptr && Editor->Highlighter() != nullptr) {
+        TSrcCustomHighlighter& H = *Editor->Highlighter();
+        H.SaveAttributesToRegistry(HKEY_CURRENT_USER,
+                                   std::string(HighlightersRegistryKey) + "\\" + H.LanguageName());
+      }
+    }
+  }
+  {
+    TRegIniFile Key(SubKey("UIOptions"), true);
+    if (Key.Opened()) {
+      Key.WriteBool("", "ToolbarVisible", FToolbarVisible);
+      Key.WriteBool("", "StatusBarVisible", FStatusBarVisible);
+    }
+  }
+  // The keys write quietly as they close; a failure to write the file is the user's to know.
+  DefaultRegistryStore().Flush();
+}
+
+void TQLEditorShell::LoadWindowPlacement(TRegIniFile& Key) {
+  const TWindowPlacement Current = FView.GetWindowPlacement();
+  auto ReadInt = [&](const char* Name, int Default) {
+    try {
+      return Key.ReadInteger("", Name, Default);
+    } catch (const ERegistryException&) {
+      return Default;
+    }
+  };
+  TWindowPlacement P;
+  P.State = ReadInt("WindowState", 0) == 2 ? 2 : 0;
+  const TRect& C = Current.Restored;
+  P.Restored.Left = ReadInt("Left", C.Left);
+  P.Restored.Top = ReadInt("Top", C.Top);
+  P.Restored.Right = ReadInt("Right", C.Left + C.Width());
+  P.Restored.Bottom = ReadInt("Bottom", C.Top + C.Height());
+  // An empty or inverted rectangle would make a window nobody can find or grab.
+  if (P.Restored.Width() <= 0 || P.Restored.Height() <= 0) P.Restored = C;
+  if (P.State != 2) {
+    TRect Work{0, 0, 0, 0};
+    if (TSystemInfo* Info = PlatformServices().SystemInfo) {
+      Work = Info->WorkArea();
+      if (Work.Width() <= 0 || Work.Height() <= 0) {
+        const TSize Screen = Info->ScreenSize();
+        Work = TRect{0, 0, Screen.CX, Screen.CY};
+      }
+    }
+    TRect& R = P.Restored;
+    const int W = R.Width(), H = R.Height();
+    if (Work.Width() > 0 && R.Left + W > Work.Right) R.Left -= R.Left + W - Work.Right;
+    if (Work.Height() > 0 && R.Top + H > Work.Bottom) R.Top -= R.Top + H - Work.Bottom;
+    if (R.Left < 0) R.Left = 0;
+    if (R.Top < 0) R.Top = 0;
+    R.Right = R.Left + W;
+    R.Bottom = R.Top + H;
+  }
+  FView.SetWindowPlacement(P);
+}
+
+void TQLEditorShell::SaveWindowPlacement(TRegIniFile& Key) {
+  const TWindowPlacement P = FView.GetWindowPlacement();
+  Key.WriteInteger("", "WindowState", P.State);
+  Key.WriteInteger("", "Left", P.Restored.Left);
+  Key.WriteInteger("", "Top", P.Restored.Top);
+  Key.WriteInteger("", "Right", P.Restored.Right);
+  Key.WriteInteger("", "Bottom", P.Restored.Bottom);
+}
+
+void TQLEditorShell::ApplyOptionsToAll(const TEditorOptions& Options) {
+  for (const auto& Tab : FTabs) Tab->ApplyOptions(Options);
+}
+
+void TQLEditorShell::SetToolbarVisible(bool Value) {
+  FToolbarVisible = Value;
+  FView.ShowToolbar(Value);
+}
+
+void TQLEditorShell::SetStatusBarVisible(bool Value) {
+  FStatusBarVisible = Value;
+  FView.ShowStatusBar(Value);
 }
 
 void TQLEditorShell::actNewExecute() { OpenFile("", false); }

@@ -21,6 +21,8 @@
 #include "platform/Strings.h"
 #include "platform/Window.h"
 
+class TRegIniFile;
+
 // ---- the editor settings --------------------------------------------------------------------------
 
 // The settings every new editor receives. One record, EditorOptions(), lives from before the main
@@ -33,6 +35,11 @@ class TEditorOptions {
   TEditorOptions& operator=(const TEditorOptions&) = delete;
   // Every field, the font by value.
   void Assign(const TEditorOptions& Source);
+  // The "EditorOptions" values of an open key. Each value is read on its own: one that is missing,
+  // of the wrong type, unreadable or out of range keeps the field's current value and the others are
+  // still read, so one damaged setting never costs the user the rest of them.
+  void ReadFromRegistry(TRegIniFile& Key);
+  void WriteToRegistry(TRegIniFile& Key) const;
 
   TSrcEditorOptions Options;
   TFont Font;
@@ -114,6 +121,11 @@ class TFileTab : public TComponent {
 
 // ---- what the shell asks of the window ----------------------------------------------------------
 
+struct TWindowPlacement {
+  int State = 0;  // 0 normal, 1 minimised, 2 maximised
+  TRect Restored;
+};
+
 class TQLEditorView {
  public:
   virtual ~TQLEditorView() = default;
@@ -133,6 +145,12 @@ class TQLEditorView {
   virtual void SetStatusText(int Panel, const std::string& Text) = 0;
   // The tab's view becomes the window's active control.
   virtual void FocusView(TFileTab& Tab) = 0;
+  // The window's state and restored (normal-state) rectangle in screen coordinates. A view without a
+  // window keeps none.
+  virtual TWindowPlacement GetWindowPlacement() const { return {}; }
+  virtual void SetWindowPlacement(const TWindowPlacement&) {}
+  virtual void ShowToolbar(bool) {}
+  virtual void ShowStatusBar(bool) {}
 };
 
 // ---- the shell ------------------------------------------------------------------------------------
@@ -170,9 +188,42 @@ class TQLEditorShell : public TComponent {
   // Opens FileName on a new tab and makes it the active tab; an empty name makes a new untitled
   // document. Raises an exception with the message on failure.
   void OpenFile(const std::string& FileName, bool ReadOnly);
-  // Destroys the tab. Only pristine documents close so far: asking to save a modified one comes
-  // with saving.
+  // Asks to save a modified document, then destroys the tab. A Cancel is a silent EAbort; a failed
+  // save raises. In both cases the tab stays.
   void CloseFile(TFileTab& Tab);
+  // Writes a text document to its file; false when the Save As dialog of an untitled one was
+  // cancelled. Failures raise and leave the old file as it was.
+  bool Save(TFileTab& Tab);
+  // False when the dialog was cancelled. A save that fails leaves the tab's name and untitled state
+  // as they were.
+  bool SaveAs(TFileTab& Tab);
+  // Reads the document again from its file; a failed read leaves the document as it was.
+  void Reload(TFileTab& Tab);
+  // Closes every tab, first tab first; a Cancel or a failure ends it with the rest still open.
+  void CloseAll(bool EnsureDocumentAfter);
+  void actSaveExecute();
+  void actSaveAsExecute();
+  void actCloseExecute();
+  void actCloseAllExecute() { CloseAll(true); }
+  void actReloadExecute();
+  void actReadOnlyExecute();
+  // The window is asked to close: returns normally when every document is closed.
+  void FormCloseQuery() { CloseAll(false); }
+  void FormDestroy() { SaveSettings(); }
+  // The application became active: reports files changed or deleted by another program.
+  void ApplicationFocused();
+  bool WatchGuard() const { return FWatchGuard; }
+
+  // The user's settings: the window placement, the editor settings and the bars.
+  void LoadSettings();
+  void SaveSettings();
+  void LoadWindowPlacement(TRegIniFile& Key);
+  void SaveWindowPlacement(TRegIniFile& Key);
+  void ApplyOptionsToAll(const TEditorOptions& Options);
+  bool ToolbarVisible() const { return FToolbarVisible; }
+  bool StatusBarVisible() const { return FStatusBarVisible; }
+  void SetToolbarVisible(bool Value);
+  void SetStatusBarVisible(bool Value);
   void actNewExecute();
   void actOpenExecute();
   void EditorDropFiles(TObject* Sender, int X, int Y, TStrings* Files);
@@ -211,6 +262,9 @@ class TQLEditorShell : public TComponent {
   // The open tab holding the file FullName, if any.
   TFileTab* FindOpenFile(const std::string& FullName) const;
   void LoadBinaryDocument(TFileTab& Tab, const std::string& FileName);
+  // Save's writing, once the name is settled. AskIfChanged: the file is the one the tab was loaded
+  // from, so a change on disk since then is asked about before it is overwritten.
+  bool WriteFile(TFileTab& Tab, bool AskIfChanged);
 
   TQLEditorView& FView;
   std::vector<std::unique_ptr<TFileTab>> FTabs;
@@ -222,4 +276,10 @@ class TQLEditorShell : public TComponent {
   AnsiString FSaveFilter;
   int FOpenFilterIndex = 1;
   bool FOpenReadOnly = false;
+  int FSaveFilterIndex = 1;
+  // Set while a change-watching prompt is open, so that the activation its closing brings does not
+  // start a second pass.
+  bool FWatchGuard = false;
+  bool FToolbarVisible = true;
+  bool FStatusBarVisible = true;
 };

@@ -1,6 +1,10 @@
 #include "QLEditorSettings.h"
 
+#include <limits>
+
+#include "app/QLEditor.h"
 #include "platform/Colors.h"
+#include "platform/Registry.h"
 #include "platform/Exceptions.h"
 #include "platform/StrUtils.h"
 
@@ -61,4 +65,91 @@ void StringToFont(std::string_view Text, TFont& Font) {
   if (Styles.find("|Underline") != std::string::npos) Style.Include(fsUnderline);
   if (Styles.find("|Strikeout") != std::string::npos) Style.Include(fsStrikeOut);
   Font.SetStyle(Style);
+}
+
+// ---- the editor settings in the registry ----------------------------------------------------------
+
+namespace {
+// Reads one value into Field; a value that is missing, of the wrong type, unreadable or outside
+// [Min, Max] leaves Field as it was.
+void ReadInt(TRegIniFile& Key, const char* Name, int& Field, int Min, int Max) {
+  try {
+    const std::string Text = Key.ReadString("", Name, "");
+    int Value;
+    if (TryStrToInt(Text, Value) && Value >= Min && Value <= Max) Field = Value;
+  } catch (const Exception&) {
+  }
+}
+
+void ReadBool(TRegIniFile& Key, const char* Name, bool& Field) {
+  try {
+    const std::string Text = Key.ReadString("", Name, "");
+    int Value;
+    if (TryStrToInt(Text, Value)) Field = Value != 0;
+  } catch (const Exception&) {
+  }
+}
+
+void ReadColor(TRegIniFile& Key, const char* Name, TColor& Field) {
+  try {
+    TColor Value;
+    if (TryStringToColor(Key.ReadString("", Name, ColorToString(Field)), Value)) Field = Value;
+  } catch (const Exception&) {
+  }
+}
+}  // namespace
+
+void TEditorOptions::ReadFromRegistry(TRegIniFile& Key) {
+  ReadBool(Key, "GutterVisible", GutterVisible);
+  ReadInt(Key, "TabWidth", TabWidth, 1, 256);
+  try {
+    const std::string Text =
+        Key.ReadString("", "Options", SetToString(SrcEditorOptionsTypeInfo(), Options.Bits()));
+    Options = TSrcEditorOptions::FromBits(StringToSet(Text, SrcEditorOptionsTypeInfo()));
+  } catch (const Exception&) {
+  }
+  try {
+    // Read into a copy: a font text that fails half-way must not leave a font that is half one
+    // and half the other.
+    TFont Read;
+    Read.Assign(Font);
+    StringToFont(Key.ReadString("", "Font", FontToString(Font)), Read);
+    if (!Read.Name().empty() && Read.Size() >= 1 && Read.Size() <= 1638) Font.Assign(Read);
+  } catch (const Exception&) {
+  }
+  ReadBool(Key, "AutoSizeGutter", AutoSizeGutter);
+  ReadInt(Key, "ExtraLineSpacing", ExtraLineSpacing, -100, 100);
+  ReadInt(Key, "MaxUndo", MaxUndo, 0, std::numeric_limits<int>::max());
+  ReadInt(Key, "RightEdge", RightEdge, 0, 65535);
+  ReadColor(Key, "RightEdgeColor", RightEdgeColor);
+  ReadBool(Key, "ShowBookmarkImages", ShowBookmarkImages);
+  ReadColor(Key, "GutterColor", GutterColor);
+  ReadBool(Key, "ShowLineNumbers", ShowLineNumbers);
+  ReadBool(Key, "LineNumbersFromZero", LineNumbersFromZero);
+  ReadBool(Key, "ShowLeadingZeros", ShowLeadingZeros);
+  ReadInt(Key, "LineNumberDigits", LineNumberDigits, 0, 16);
+  ReadBool(Key, "KeepCaretX", KeepCaretX);
+  ReadBool(Key, "GroupUndo", GroupUndo);
+  ReadBool(Key, "SmartHome", SmartHome);
+}
+
+void TEditorOptions::WriteToRegistry(TRegIniFile& Key) const {
+  Key.WriteBool("", "GutterVisible", GutterVisible);
+  Key.WriteInteger("", "TabWidth", TabWidth);
+  Key.WriteString("", "Options", SetToString(SrcEditorOptionsTypeInfo(), Options.Bits()));
+  Key.WriteString("", "Font", FontToString(Font));
+  Key.WriteBool("", "AutoSizeGutter", AutoSizeGutter);
+  Key.WriteInteger("", "ExtraLineSpacing", ExtraLineSpacing);
+  Key.WriteInteger("", "MaxUndo", MaxUndo);
+  Key.WriteInteger("", "RightEdge", RightEdge);
+  Key.WriteString("", "RightEdgeColor", ColorToString(RightEdgeColor));
+  Key.WriteBool("", "ShowBookmarkImages", ShowBookmarkImages);
+  Key.WriteString("", "GutterColor", ColorToString(GutterColor));
+  Key.WriteBool("", "ShowLineNumbers", ShowLineNumbers);
+  Key.WriteBool("", "LineNumbersFromZero", LineNumbersFromZero);
+  Key.WriteBool("", "ShowLeadingZeros", ShowLeadingZeros);
+  Key.WriteInteger("", "LineNumberDigits", LineNumberDigits);
+  Key.WriteBool("", "KeepCaretX", KeepCaretX);
+  Key.WriteBool("", "GroupUndo", GroupUndo);
+  Key.WriteBool("", "SmartHome", SmartHome);
 }

@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "qt/Guarded.h"
@@ -60,17 +63,36 @@ TfmQLEditor::TfmQLEditor(QWidget* Parent) : QMainWindow(Parent) {
     if (!FShell) return;
     auto* Page = dynamic_cast<TTabPage*>(FPages->widget(Index));
     guarded([&] { FShell->PageSelected(Page == nullptr ? nullptr : Page->Tab); });
+    guarded([&] { UpdateFileActions(); });
   });
 
   CreateStatusBar();
   FShell = std::make_unique<TQLEditorShell>(*this);
   CreateMenus();
+  // Each return to the program looks for files other programs changed or deleted.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
+    if (State == Qt::ApplicationActive && FShell) guarded([&] { FShell->ApplicationFocused(); });
+  });
 }
 
 TfmQLEditor::~TfmQLEditor() {
+  guarded([&] { FShell->FormDestroy(); });
   // The shell hands back every tab while this window can still take them; the pages, children of
   // the window, then go with it, each view's widget before the view.
   FShell.reset();
+}
+
+QAction* TfmQLEditor::AddAction(QMenu* Menu, const char* Name, const char* Caption, const QKeySequence& Key,
+                                void (TQLEditorShell::*Handler)(), bool NeedsText) {
+  QAction* A = Menu->addAction(QString::fromLatin1(Caption));
+  A->setObjectName(QString::fromLatin1(Name));
+  A->setShortcut(Key);
+  connect(A, &QAction::triggered, this, [this, Handler, NeedsText] {
+    // A short cut can come before the enabled state caught up with a document opened from an event.
+    if (!NeedsText || FShell->ActiveEditor() != nullptr) guarded([&] { (FShell.get()->*Handler)(); });
+    guarded([&] { UpdateFileActions(); });
+  });
+  return A;
 }
 
 void TfmQLEditor::CreateMenus() {
@@ -83,6 +105,20 @@ void TfmQLEditor::CreateMenus() {
   actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   actNew->setStatusTip(QStringLiteral("New file"));
   connect(actNew, &QAction::triggered, this, [this] { guarded([&] { FShell->actNewExecute(); }); });
+  actSave = AddAction(File, "actSave", "Save", QKeySequence(Qt::CTRL | Qt::Key_S),
+                      &TQLEditorShell::actSaveExecute, true);
+  actSaveAs =
+      AddAction(File, "actSaveAs", "Save As...", QKeySequence(), &TQLEditorShell::actSaveAsExecute, true);
+  actClose = AddAction(File, "actClose", "Close", QKeySequence(Qt::CTRL | Qt::Key_F4),
+                       &TQLEditorShell::actCloseExecute);
+  actCloseAll =
+      AddAction(File, "actCloseAll", "Close All", QKeySequence(), &TQLEditorShell::actCloseAllExecute);
+  actReload = AddAction(File, "actReload", "Reload", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R),
+                        &TQLEditorShell::actReloadExecute);
+  actReadOnly =
+      AddAction(File, "actReadOnly", "Read Only", QKeySequence(), &TQLEditorShell::actReadOnlyExecute);
+  actReadOnly->setCheckable(true);
+  connect(File, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateFileActions(); }); });
   File->addSeparator();
   actExit = File->addAction(QStringLiteral("Exit"));
   actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -98,7 +134,63 @@ void TfmQLEditor::CreateMenus() {
     guarded([&] { FHighlightMenu->setEnabled(FShell && FShell->ActiveEditor() != nullptr); });
   });
   connect(FHighlightMenu, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateHighlightMenu(); }); });
+
+  FToolBar = addToolBar(QStringLiteral("Standard"));
+  FToolBar->setObjectName(QStringLiteral("ToolBar1"));
+  FToolBar->setMovable(false);
+  FToolBar->addAction(actNew);
+  FToolBar->addAction(actOpen);
+  FToolBar->addAction(actSave);
 }
+
+void TfmQLEditor::UpdateFileActions() {
+  if (!FShell || actSave == nullptr) return;
+  const bool Text = FShell->ActiveEditor() != nullptr;
+  actSave->setEnabled(Text);
+  actSaveAs->setEnabled(Text);
+  TFileTab* Tab = FShell->ActiveTab();
+  actReadOnly->setEnabled(Tab != nullptr);
+  actReadOnly->setChecked(Tab != nullptr && Tab->GetReadOnly());
+}
+
+QAction* TfmQLEditor::Action(const char* Name) const {
+  return findChild<QAction*>(QString::fromLatin1(Name));
+}
+
+void TfmQLEditor::closeEvent(QCloseEvent* Event) {
+  bool Closed = false;
+  guarded([&] {
+    FShell->FormCloseQuery();
+    Closed = true;
+  });
+  if (Closed) {
+    Event->accept();
+  } else {
+    Event->ignore();
+  }
+  guarded([&] { UpdateFileActions(); });
+}
+
+TWindowPlacement TfmQLEditor::GetWindowPlacement() const {
+  TWindowPlacement P;
+  P.State = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+  const QRect R = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  P.Restored = TRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
+  return P;
+}
+
+void TfmQLEditor::SetWindowPlacement(const TWindowPlacement& Placement) {
+  const TRect& R = Placement.Restored;
+  if (Placement.State != 2 && isMaximized()) showNormal();
+  setGeometry(R.Left, R.Top, R.Width(), R.Height());
+  if (Placement.State == 2) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfmQLEditor::ShowToolbar(bool Visible) {
+  if (FToolBar != nullptr) FToolBar->setVisible(Visible);
+}
+
+void TfmQLEditor::ShowStatusBar(bool Visible) { statusBar()->setVisible(Visible); }
 
 void TfmQLEditor::CreateStatusBar() {
   QStatusBar* Bar = statusBar();
@@ -143,6 +235,7 @@ void TfmQLEditor::UpdateHighlightMenu() {
 void TfmQLEditor::FormCreate(const std::vector<std::string>& Arguments) {
   guarded([&] { FShell->FormCreate(Arguments); });
   guarded([&] { UpdateHighlightMenu(); });
+  guarded([&] { UpdateFileActions(); });
 }
 
 TfmQLEditor::TTabPage* TfmQLEditor::PageOf(const TFileTab& Tab) const {

@@ -3,6 +3,7 @@
 // TQtControlWidget. What happens is the shell's (TQLEditorShell); the window shows it and hands the
 // user's choices back, every one through guarded().
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class QToolBar;
 class TQtControlWidget;
 
 class TfmQLEditor : public QMainWindow, public TQLEditorView {
@@ -48,6 +50,16 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   void SetPageCaption(TFileTab& Tab, const std::string& Caption) override;
   void SetStatusText(int Panel, const std::string& Text) override;
   void FocusView(TFileTab& Tab) override;
+  TWindowPlacement GetWindowPlacement() const override;
+  void SetWindowPlacement(const TWindowPlacement& Placement) override;
+  void ShowToolbar(bool Visible) override;
+  void ShowStatusBar(bool Visible) override;
+
+  QAction* Action(const char* Name) const;
+
+ protected:
+  // The close query: every document is offered for saving first; a Cancel keeps the window.
+  void closeEvent(QCloseEvent* Event) override;
 
  private:
   class TTabPage;
@@ -57,6 +69,10 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   void CreateStatusBar();
   // The "Highlight Mode" entries follow the shell's list, with the active editor's one checked.
   void UpdateHighlightMenu();
+  // Save and Save As need a text document; Read Only shows the active tab's state.
+  void UpdateFileActions();
+  QAction* AddAction(QMenu* Menu, const char* Name, const char* Caption, const QKeySequence& Key,
+                     void (TQLEditorShell::*Handler)(), bool NeedsText = false);
 
   QTabWidget* FPages = nullptr;
   QLabel* FPanels[3] = {};
@@ -66,5 +82,12 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   QAction* actNew = nullptr;
   QAction* actOpen = nullptr;
   QAction* actExit = nullptr;
+  QAction* actSave = nullptr;
+  QAction* actSaveAs = nullptr;
+  QAction* actClose = nullptr;
+  QAction* actCloseAll = nullptr;
+  QAction* actReload = nullptr;
+  QAction* actReadOnly = nullptr;
+  QToolBar* FToolBar = nullptr;
   std::unique_ptr<TQLEditorShell> FShell;
 };

@@ -1,0 +1,528 @@
+// Saving, reloading and closing documents, the window's close query, change watching on
+// activation, and the settings store. The shell runs against a small recording view, scripted
+// dialogs, real files in a temporary folder and a registry held in memory or in a file there.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FakeGraphicsSystem.h"
+#include "FakeServices.h"
+#include "TestFiles.h"
+#include "app/QLEditor.h"
+#include "app/QLEditorFiles.h"
+#include "app/QLEditorSettings.h"
+#include "editor/SrcEditKeyCmds.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+
+namespace {
+
+class TPagesView : public TQLEditorView {
+ public:
+  std::vector<TFileTab*> Pages;
+  TWindowPlacement Placement{0, TRect{10, 20, 610, 420}};
+  bool Toolbar = true;
+  bool StatusBar = true;
+
+  void AddPage(TFileTab& Tab) override { Pages.push_back(&Tab); }
+  void RemovePage(std::unique_ptr<TFileTab> Tab) override { std::erase(Pages, Tab.get()); }
+  void DetachView(TFileTab&) override {}
+  void AttachView(TFileTab&) override {}
+  void ActivatePage(TFileTab&) override {}
+  void SetPageCaption(TFileTab&, const std::string&) override {}
+  void SetStatusText(int, const std::string&) override {}
+  void FocusView(TFileTab&) override {}
+  TWindowPlacement GetWindowPlacement() const override { return Placement; }
+  void SetWindowPlacement(const TWindowPlacement& P) override { Placement = P; }
+  void ShowToolbar(bool Visible) override { Toolbar = Visible; }
+  void ShowStatusBar(bool Visible) override { StatusBar = Visible; }
+};
+
+struct TMemoryRegistry {
+  TRegistryStore Store;
+  TRegistryStore* Previous = SetDefaultRegistryStore(&Store);
+  ~TMemoryRegistry() { SetDefaultRegistryStore(Previous); }
+};
+
+// The global settings record goes back to its defaults after each test.
+struct TDefaultEditorOptions {
+  TDefaultEditorOptions() { Reset(); }
+  ~TDefaultEditorOptions() { Reset(); }
+  static void Reset() {
+    const TEditorOptions Defaults;
+    EditorOptions().Assign(Defaults);
+  }
+};
+
+class QLEditorFiles : public ::testing::Test {
+ protected:
+  std::string Make(const std::string& Name, const std::string& Bytes) {
+    WriteFileBytes(Dir.File(Name), Bytes);
+    return Dir.File(Name);
+  }
+  TFileTab& Open(const std::string& Name, const std::string& Bytes = "old\n") {
+    Shell.OpenFile(Make(Name, Bytes), false);
+    return *Shell.ActiveTab();
+  }
+  static void Type(TFileTab& Tab, char C = 'x') { Tab.TextEditor().ProcessCommand(ecChar, C); }
+  template <class F>
+  static std::string Failure(F&& Command) {
+    try {
+      Command();
+    } catch (const EAbort&) {
+      return "abort";
+    } catch (const std::exception& E) {
+      return E.what();
+    }
+    return "";
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> Result;
+    for (int I = 0; I < Shell.TabCount(); ++I) Result.push_back(Shell.Tabs(I).Caption());
+    return Result;
+  }
+  // Another program writes the file: new contents, and a stamp surely different.
+  void Rewrite(const std::string& Path, const std::string& Bytes, long Seconds = 1000) const {
+    WriteFileBytes(Path, Bytes);
+    Touch(Path, Seconds);
+  }
+  static void Touch(const std::string& Path, long Seconds) {
+    const timespec Times[2] = {{Seconds, 0}, {Seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), Times, 0), 0);
+  }
+
+  TScopedFakeGraphics Graphics;
+  TFakeServices Services;
+  TMemoryRegistry Registry;
+  TDefaultEditorOptions Defaults;
+  TTempDir Dir;
+  TPagesView View;
+  TQLEditorShell Shell{View};
+};
+
+TEST_F(QLEditorFiles, CloseAsksToSaveAModifiedDocument) {
+  struct TCase {
+    TModalResult Answer;
+    std::string Failure;
+    bool TabStays;
+    std::string OnDisk;
+  };
+  const TCase Cases[] = {
+      {mrCancel, "abort", true, "old\n"},
+      {mrNo, "", false, "old\n"},
+      {mrYes, "", false, "xold\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Answer);
+    TFileTab& Tab = Open("a.c");
+    Type(Tab);
+    Services.Dialogs.ExpectMessage("Save a.c before closing?", mtConfirmation,
+                                   TMsgDlgButtons{mbYes, mbNo, mbCancel}, C.Answer);
+    EXPECT_EQ(Failure([&] { Shell.CloseFile(Tab); }), C.Failure);
+    EXPECT_EQ(Shell.TabCount() == 1, C.TabStays);
+    EXPECT_EQ(ReadFileBytes(Dir.File("a.c")), C.OnDisk);
+    if (C.TabStays) {
+      Shell.Tabs(0).SetModified(false);
+      Shell.CloseFile(Shell.Tabs(0));
+    }
+  }
+}
+
+TEST_F(QLEditorFiles, CloseAsksAgainAfterUndoingPastASave) {
+  TFileTab& Tab = Open("a.c");
+  Type(Tab);
+  EXPECT_TRUE(Shell.Save(Tab));
+  EXPECT_FALSE(Tab.GetModified());
+  Tab.TextEditor().Undo();
+  EXPECT_TRUE(Tab.GetModified());
+  Services.Dialogs.ExpectMessage("Save a.c before closing?", mrNo);
+  Shell.CloseFile(Tab);
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+}
+
+TEST_F(QLEditorFiles, ExitOffersEachModifiedDocumentFirstTabFirst) {
+  struct TCase {
+    std::vector<TModalResult> Answers;
+    std::vector<std::string> Left;
+    std::string A, B;
+  };
+  const TCase Cases[] = {
+      {{mrCancel}, {"a.c", "b.c"}, "old\n", "old\n"},
+      {{mrNo, mrYes}, {}, "old\n", "xold\n"},
+      {{mrYes, mrCancel}, {"b.c"}, "xold\n", "old\n"},
+  };
+  for (const TCase& C : Cases) {
+    Type(Open("a.c"));
+    Type(Open("b.c"));
+    const char* Order[] = {"Save a.c before closing?", "Save b.c before closing?"};
+    for (size_t I = 0; I < C.Answers.size(); ++I) Services.Dialogs.ExpectMessage(Order[I], C.Answers[I]);
+    const std::string Result = Failure([&] { Shell.FormCloseQuery(); });
+    EXPECT_EQ(Result, C.Left.empty() ? "" : "abort");
+    EXPECT_EQ(Names(), C.Left);
+    EXPECT_EQ(ReadFileBytes(Dir.File("a.c")), C.A);
+    EXPECT_EQ(ReadFileBytes(Dir.File("b.c")), C.B);
+    while (Shell.HasTabs()) {
+      Shell.Tabs(0).SetModified(false);
+      Shell.CloseFile(Shell.Tabs(0));
+    }
+  }
+  // The menu's Close All leaves a document to work in; the close query does not.
+  Open("a.c");
+  Shell.actCloseAllExecute();
+  EXPECT_EQ(Names(), std::vector<std::string>{"Untitled.txt"});
+}
+
+TEST_F(QLEditorFiles, FailedSavesOnClose) {
+  // An untitled document whose Save As is cancelled.
+  Shell.OpenFile("", false);
+  Type(*Shell.ActiveTab());
+  Services.Dialogs.ExpectMessage("Save Untitled.txt before closing?", mrYes).ExpectSaveFile(std::nullopt);
+  EXPECT_EQ(Failure([&] { Shell.FormCloseQuery(); }), "Unable to save file!");
+  EXPECT_EQ(Names(), std::vector<std::string>{"Untitled.txt"});
+
+  // A file without write permission.
+  const std::string Path = Make("ro.c", "old\n");
+  ASSERT_EQ(::chmod(Path.c_str(), 0444), 0);
+  Shell.OpenFile(Path, false);
+  TFileTab& Tab = *Shell.ActiveTab();
+  Tab.SetReadOnly(false);
+  Type(Tab);
+  Services.Dialogs.ExpectMessage("Save ro.c before closing?", mrYes);
+  EXPECT_EQ(Failure([&] { Shell.CloseFile(Tab); }),
+            Path + " is read-only.  Please save to another filename.");
+  EXPECT_EQ(Shell.IndexOfTab(&Tab), 1);
+  EXPECT_EQ(ReadFileBytes(Path), "old\n");
+}
+
+TEST_F(QLEditorFiles, SaveKeepsPermissionsAndTakesTheNewStamp) {
+  const std::string Path = Make("p.sh", "old\n");
+  ASSERT_EQ(::chmod(Path.c_str(), 0750), 0);
+  Shell.OpenFile(Path, false);
+  TFileTab& Tab = *Shell.ActiveTab();
+  Type(Tab);
+  Shell.actSaveExecute();
+  struct stat S;
+  ASSERT_EQ(::stat(Path.c_str(), &S), 0);
+  EXPECT_EQ(S.st_mode & 07777, 0750u);
+  EXPECT_EQ(ReadFileBytes(Path), "xold\n");
+  EXPECT_EQ(Tab.FFileAge, FileAge(Path));
+  // The program's own write is no outside change.
+  Shell.ApplicationFocused();
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+}
+
+TEST_F(QLEditorFiles, SaveAsksBeforeOverwritingAnOutsideChange) {
+  TFileTab& Tab = Open("a.c");
+  Type(Tab);
+  Rewrite(Dir.File("a.c"), "theirs\n");
+  const std::string Prompt =
+      Dir.File("a.c") + " was changed by another program since it was loaded or saved.  Overwrite it?";
+  Services.Dialogs.ExpectMessage(Prompt, mtWarning, TMsgDlgButtons{mbYes, mbNo}, mrNo);
+  EXPECT_EQ(Failure([&] { Shell.Save(Tab); }), "abort");
+  EXPECT_EQ(ReadFileBytes(Dir.File("a.c")), "theirs\n");
+  EXPECT_TRUE(Tab.GetModified());
+  Services.Dialogs.ExpectMessage(Prompt, mrYes);
+  EXPECT_TRUE(Shell.Save(Tab));
+  EXPECT_EQ(ReadFileBytes(Dir.File("a.c")), "xold\n");
+}
+
+TEST_F(QLEditorFiles, SaveAs) {
+  // The dialog opens on the filter of the file's language and names the new file.
+  TFileTab& Tab = Open("a.c");
+  TSrcCustomHighlighter* C = Tab.TextEditor().Highlighter();
+  ASSERT_NE(C, nullptr);
+  Services.Dialogs.ExpectSaveFile(Dir.File("b.c"), Shell.HighlighterTag(C));
+  EXPECT_TRUE(Shell.SaveAs(Tab));
+  ASSERT_EQ(Services.Dialogs.FileDialogSettings().size(), 1u);
+  EXPECT_EQ(Services.Dialogs.FileDialogSettings()[0].FilterIndex, Shell.HighlighterTag(C));
+  EXPECT_EQ(Services.Dialogs.FileDialogSettings()[0].FileName, "a.c");
+  EXPECT_TRUE(Services.Dialogs.FileDialogSettings()[0].OverwritePrompt);
+  EXPECT_EQ(Tab.Caption(), "b.c");
+  EXPECT_EQ(ReadFileBytes(Dir.File("b.c")), "old\n");
+
+  // An untitled document saved as an SQL script gets the SQL highlighter.
+  Shell.OpenFile("", false);
+  TFileTab& New = *Shell.ActiveTab();
+  Type(New);
+  Services.Dialogs.ExpectSaveFile(Dir.File("script.sql"));
+  EXPECT_TRUE(Shell.Save(New));
+  EXPECT_FALSE(New.FUntitled);
+  ASSERT_NE(Shell.HighlighterForExtension(".sql"), nullptr);
+  EXPECT_EQ(New.TextEditor().Highlighter(), Shell.HighlighterForExtension(".sql"));
+
+  // A save that fails keeps the tab's name and untitled state, and the old file.
+  Shell.OpenFile("", false);
+  TFileTab& Failing = *Shell.ActiveTab();
+  Services.Dialogs.ExpectSaveFile(Dir.File("no-such-folder/x.c"));
+  EXPECT_NE(Failure([&] { Shell.SaveAs(Failing); }), "");
+  EXPECT_TRUE(Failing.FUntitled);
+  EXPECT_EQ(Failing.FFileName, "Untitled.txt");
+  Services.Dialogs.ExpectSaveFile(Dir.File("no-such-folder/y.c"));
+  EXPECT_NE(Failure([&] { Shell.SaveAs(Tab); }), "");
+  EXPECT_EQ(Tab.FFileName, Dir.File("b.c"));
+  EXPECT_EQ(ReadFileBytes(Dir.File("b.c")), "old\n");
+}
+
+TEST_F(QLEditorFiles, Reload) {
+  TFileTab& Tab = Open("a.c");
+  Type(Tab);
+  Rewrite(Dir.File("a.c"), "new\n");
+  const std::string Prompt = Dir.File("a.c") + " has been modified.  Continue reload?";
+  Services.Dialogs.ExpectMessage(Prompt, mtWarning, TMsgDlgButtons{mbYes, mbNo}, mrNo);
+  Shell.actReloadExecute();
+  EXPECT_EQ(Tab.TextEditor().Lines().Get(0), "xold");
+  Services.Dialogs.ExpectMessage(Prompt, mrYes);
+  Shell.actReloadExecute();
+  EXPECT_EQ(Tab.TextEditor().Lines().Get(0), "new");
+  EXPECT_EQ(Tab.FFileAge, FileAge(Dir.File("a.c")));
+  // A file that cannot be read leaves the document as it was.
+  Tab.SetModified(false);
+  ASSERT_TRUE(DeleteFile(Dir.File("a.c")));
+  EXPECT_NE(Failure([&] { Shell.Reload(Tab); }), "");
+  EXPECT_EQ(Tab.TextEditor().Lines().Get(0), "new");
+}
+
+TEST_F(QLEditorFiles, ChangeWatchingReportsOutsideChangesLastTabFirst) {
+  Open("a.c");
+  Open("b.c");
+  Open("c.c");
+  Shell.OpenFile("", false);  // never watched
+  Type(*Shell.ActiveTab());   // and, modified, not closed when a file opens
+  Rewrite(Dir.File("a.c"), "new a\n");
+  Touch(Dir.File("c.c"), 2000);  // same size, only the stamp differs
+  const auto Changed = [&](const char* Name) {
+    return Dir.File(Name) + " was changed by another program.  Reload the file?";
+  };
+  Services.Dialogs.ExpectMessage(Changed("c.c"), mtWarning, TMsgDlgButtons{mbYes, mbNo}, mrNo)
+      .ExpectMessage(Changed("a.c"), mrYes);
+  Shell.ApplicationFocused();
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"b.c", "c.c", "Untitled.txt", "a.c"}));
+  EXPECT_EQ(Shell.Tabs(3).TextEditor().Lines().Get(0), "new a");
+  EXPECT_FALSE(Shell.WatchGuard());
+  // Each change is reported once.
+  Shell.ApplicationFocused();
+
+  // A Cancel in the save prompt ends the pass and asks again next time.
+  Type(Shell.Tabs(0));
+  Rewrite(Dir.File("b.c"), "new b\n", 3000);
+  Services.Dialogs.ExpectMessage(Changed("b.c"), mrYes).ExpectMessage("Save b.c before closing?", mrCancel);
+  EXPECT_EQ(Failure([&] { Shell.ApplicationFocused(); }), "abort");
+  EXPECT_FALSE(Shell.WatchGuard());
+  Services.Dialogs.ExpectMessage(Changed("b.c"), mrNo);
+  Shell.ApplicationFocused();
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+}
+
+TEST_F(QLEditorFiles, ChangeWatchingReportsDeletedFiles) {
+  TFileTab& Kept = Open("kept.c");
+  Open("gone.c");
+  ASSERT_TRUE(DeleteFile(Dir.File("kept.c")));
+  ASSERT_TRUE(DeleteFile(Dir.File("gone.c")));
+  const auto Deleted = [&](const char* Name) {
+    return Dir.File(Name) + " was deleted by another program.  Keep the file loaded?";
+  };
+  Services.Dialogs.ExpectMessage(Deleted("gone.c"), mtWarning, TMsgDlgButtons{mbYes, mbNo}, mrNo)
+      .ExpectMessage(Deleted("kept.c"), mrYes);
+  Shell.ApplicationFocused();
+  EXPECT_EQ(Names(), std::vector<std::string>{"kept.c"});
+  EXPECT_TRUE(Kept.GetModified());
+  Shell.ApplicationFocused();  // no second report
+  // Saving writes the file again and watching resumes.
+  EXPECT_TRUE(Shell.Save(Kept));
+  EXPECT_EQ(ReadFileBytes(Dir.File("kept.c")), "old\n");
+  Rewrite(Dir.File("kept.c"), "again\n");
+  Services.Dialogs.ExpectMessage(Dir.File("kept.c") + " was changed by another program.  Reload the file?",
+                                 mrNo);
+  Shell.ApplicationFocused();
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+}
+
+// The box's closing activates the application again while the pass is still running.
+class TReactivatingDialogs : public TScriptedDialogs {
+ public:
+  TQLEditorShell* Shell = nullptr;
+  TModalResult MessageDlg(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) override {
+    if (TQLEditorShell* Once = std::exchange(Shell, nullptr)) Once->ApplicationFocused();
+    return TScriptedDialogs::MessageDlg(Text, Type, Buttons);
+  }
+};
+
+TEST_F(QLEditorFiles, AnActivationDuringAPromptStartsNoSecondPass) {
+  Open("a.c");
+  Rewrite(Dir.File("a.c"), "new\n");
+  TReactivatingDialogs Dialogs;
+  Dialogs.Shell = &Shell;
+  TDialogs* Previous = std::exchange(PlatformServices().Dialogs, &Dialogs);
+  Dialogs.ExpectMessage(Dir.File("a.c") + " was changed by another program.  Reload the file?", mrNo);
+  Shell.ApplicationFocused();
+  PlatformServices().Dialogs = Previous;
+  EXPECT_TRUE(Dialogs.UsedUp());
+  EXPECT_FALSE(Shell.WatchGuard());
+}
+
+// ---- settings -------------------------------------------------------------------------------------
+
+std::string StoredValue(TRegistryStore& Store, const std::string& Key, const std::string& Name) {
+  TRegIniFile Ini(Store, "Software\\Tamberlyn\\Quillo\\1.0\\" + Key, false);
+  return Ini.Opened() ? Ini.ReadString("", Name, "<missing>") : "<no key>";
+}
+
+TEST_F(QLEditorFiles, AFirstRunWritesTheDefaults) {
+  Shell.SaveSettings();
+  const std::pair<const char*, const char*> Expected[] = {
+      {"TabWidth", "4"},
+      {"GutterVisible", "0"},
+      {"AutoSizeGutter", "1"},
+      {"RightEdgeColor", "clSilver"},
+      {"GutterColor", "clBtnFace"},
+      {"Options",
+       "[eoAutoIndent,eoDragDropEditing,eoDropFiles,eoShowScrollHint,eoSmartTabs,eoTabsToSpaces,"
+       "eoTrimTrailingSpaces,eoSmartTabDelete,eoEnhanceHomeKey,eoGroupUndo]"},
+      {"Font", "\"Courier New\", 10, [], [clWindowText]"},
+      {"LineNumberDigits", "0"},
+      {"ShowBookmarkImages", "1"},
+      {"MaxUndo", "40"},
+  };
+  for (const auto& [Name, Text] : Expected)
+    EXPECT_EQ(StoredValue(Registry.Store, "EditorOptions", Name), Text) << Name;
+  EXPECT_EQ(StoredValue(Registry.Store, "UIOptions", "ToolbarVisible"), "1");
+  EXPECT_EQ(StoredValue(Registry.Store, "EditWindow", "Right"), "610");
+  EXPECT_EQ(StoredValue(Registry.Store, "EditWindow", "WindowState"), "0");
+}
+
+TEST_F(QLEditorFiles, SettingsWrittenOnOneRunAreReadOnTheNext) {
+  const std::string File = Dir.File("config/registry.reg");
+  {
+    TRegistryStore Store(File);
+    TRegistryStore* Previous = SetDefaultRegistryStore(&Store);
+    TEditorOptions& O = EditorOptions();
+    O.TabWidth = 8;
+    O.GutterVisible = true;
+    O.MaxUndo = 0;
+    O.RightEdgeColor = 0x123456;
+    O.Font.SetName("Mono");
+    O.Font.SetStyle(TFontStyles{fsBold, fsItalic});
+    O.Font.SetColor(clRed);
+    O.Options = TSrcEditorOptions{eoAutoIndent};
+    O.SmartHome = true;
+    View.Placement = {2, TRect{5, 6, 405, 306}};
+    Shell.SetStatusBarVisible(false);
+    Shell.SaveSettings();
+    SetDefaultRegistryStore(Previous);
+  }
+  TDefaultEditorOptions::Reset();
+  TRegistryStore Store(File);
+  ASSERT_TRUE(Store.Load());
+  EXPECT_EQ(StoredValue(Store, "EditorOptions", "Font"), "\"Mono\", 10, [Bold|Italic], [clRed]");
+  TRegistryStore* Previous = SetDefaultRegistryStore(&Store);
+  TPagesView NextView;
+  TQLEditorShell Next(NextView);
+  Next.LoadSettings();
+  SetDefaultRegistryStore(Previous);
+  const TEditorOptions& O = EditorOptions();
+  EXPECT_EQ(O.TabWidth, 8);
+  EXPECT_TRUE(O.GutterVisible);
+  EXPECT_EQ(O.MaxUndo, 0);
+  EXPECT_EQ(O.RightEdgeColor, 0x123456);
+  EXPECT_EQ(FontToString(O.Font), "\"Mono\", 10, [Bold|Italic], [clRed]");
+  EXPECT_EQ(O.Options, TSrcEditorOptions{eoAutoIndent});
+  EXPECT_TRUE(O.SmartHome);
+  EXPECT_EQ(NextView.Placement.State, 2);
+  EXPECT_EQ(NextView.Placement.Restored.Right, 405);
+  EXPECT_FALSE(NextView.StatusBar);
+  EXPECT_TRUE(NextView.Toolbar);
+}
+
+TEST_F(QLEditorFiles, ABadStoredValueKeepsItsDefaultAndTheOthersAreRead) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+  };
+  const TCase Bad[] = {
+      {"TabWidth", "abc"},
+      {"TabWidth", "0"},
+      {"TabWidth", "300"},
+      {"MaxUndo", "-1"},
+      {"Options", "[eoBogus]"},
+      {"Font", "garbage"},
+      {"Font", "\"X\", 0, [], [clRed]"},
+      {"GutterColor", "nocolor"},
+      {"RightEdgeColor", ""},
+      {"LineNumberDigits", "x"},
+  };
+  for (const TCase& C : Bad) {
+    SCOPED_TRACE(std::string(C.Name) + " = " + C.Text);
+    Registry.Store.Clear();
+    TDefaultEditorOptions::Reset();
+    {
+      TRegIniFile Key(Registry.Store, "Software\\Tamberlyn\\Quillo\\1.0\\EditorOptions");
+      Key.WriteString("", "SmartHome", "1");  // read last of all
+      Key.WriteString("", "GutterVisible", "1");
+      Key.WriteString("", C.Name, C.Text);
+    }
+    Shell.LoadSettings();
+    const TEditorOptions Defaults;
+    const TEditorOptions& O = EditorOptions();
+    EXPECT_EQ(O.TabWidth, Defaults.TabWidth);
+    EXPECT_EQ(O.MaxUndo, Defaults.MaxUndo);
+    EXPECT_EQ(O.Options, Defaults.Options);
+    EXPECT_EQ(FontToString(O.Font), FontToString(Defaults.Font));
+    EXPECT_EQ(O.GutterColor, Defaults.GutterColor);
+    EXPECT_EQ(O.RightEdgeColor, Defaults.RightEdgeColor);
+    EXPECT_EQ(O.LineNumberDigits, Defaults.LineNumberDigits);
+    EXPECT_TRUE(O.GutterVisible);
+    EXPECT_TRUE(O.SmartHome);
+  }
+  // A value of the wrong registry type, in every key.
+  Registry.Store.Clear();
+  TDefaultEditorOptions::Reset();
+  for (const char* Key : {"EditWindow", "EditorOptions", "UIOptions"}) {
+    TRegistry R(Registry.Store);
+    ASSERT_TRUE(R.OpenKey(std::string("\\Software\\Tamberlyn\\Quillo\\1.0\\") + Key, true));
+    for (const char* Name : {"Left", "TabWidth", "ToolbarVisible"}) R.WriteInteger(Name, 7);
+  }
+  EXPECT_EQ(Failure([&] { Shell.LoadSettings(); }), "");
+  EXPECT_EQ(EditorOptions().TabWidth, 4);
+  EXPECT_TRUE(View.Toolbar);
+  EXPECT_EQ(View.Placement.Restored.Left, 10);
+}
+
+TEST_F(QLEditorFiles, TheStoredWindowComesBackOnTheWorkArea) {
+  Services.SystemInfo.SetWorkArea(TRect{0, 0, 1000, 700});
+  struct TCase {
+    int State;
+    TRect Stored;
+    int ExpectedState;
+    TRect Expected;
+  };
+  const TCase Cases[] = {
+      {0, {100, 100, 500, 400}, 0, {100, 100, 500, 400}},
+      {1, {100, 100, 500, 400}, 0, {100, 100, 500, 400}},
+      {0, {900, 650, 1300, 950}, 0, {600, 400, 1000, 700}},
+      {0, {-50, -20, 350, 280}, 0, {0, 0, 400, 300}},
+      {0, {0, 0, 2000, 1000}, 0, {0, 0, 2000, 1000}},
+      {2, {900, 650, 1300, 950}, 2, {900, 650, 1300, 950}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Stored.Left);
+    TRegIniFile Key(Registry.Store, "Software\\Tamberlyn\\Quillo\\1.0\\EditWindow");
+    Key.WriteInteger("", "WindowState", C.State);
+    Key.WriteInteger("", "Left", C.Stored.Left);
+    Key.WriteInteger("", "Top", C.Stored.Top);
+    Key.WriteInteger("", "Right", C.Stored.Right);
+    Key.WriteInteger("", "Bottom", C.Stored.Bottom);
+    Shell.LoadWindowPlacement(Key);
+    EXPECT_EQ(View.Placement.State, C.ExpectedState);
+    const TRect& R = View.Placement.Restored;
+    EXPECT_EQ((std::vector<int>{R.Left, R.Top, R.Right, R.Bottom}),
+              (std::vector<int>{C.Expected.Left, C.Expected.Top, C.Expected.Right, C.Expected.Bottom}));
+  }
+}
+
+}  // namespace

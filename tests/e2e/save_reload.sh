@@ -1,0 +1,65 @@
+#!/bin/sh
+# The real program under Xvfb: open a file, type, save with Ctrl+S; the bytes on disk must be the
+# edited text and the file must keep its permissions.
+#   save_reload.sh QUILLO
+set -eu
+quillo=$1
+case $quillo in /*) ;; *) quillo=$PWD/$quillo ;; esac
+
+if [ "${SAVE_RELOAD_INNER:-}" != 1 ]; then
+  for tool in xvfb-run xdotool; do
+    if ! command -v $tool >/dev/null 2>&1; then
+      echo "$tool not found"
+      exit 0
+    fi
+  done
+  SAVE_RELOAD_INNER=1
+  export SAVE_RELOAD_INNER
+  exec timeout -k 5 90 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$quillo"
+fi
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  if [ -s "$work/out.txt" ]; then echo "-- quillo's output:"; cat "$work/out.txt"; fi
+  exit 1
+}
+QUILLO_CONFIG_DIR=$work/config
+export QUILLO_CONFIG_DIR
+cd "$work"
+printf 'hello\n' >note.txt
+chmod 640 note.txt
+
+"$quillo" note.txt >out.txt 2>&1 &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillo$' | head -n 1) || true
+[ -n "$wid" ] || fail "no window named Quillo appeared"
+sleep 1
+# There is no window manager: give the window the keyboard ourselves.
+timeout 10 xdotool windowfocus --sync "$wid" || true
+sleep 0.5
+
+timeout 10 xdotool type --delay 40 'saved ' || fail "typing"
+timeout 10 xdotool key --delay 60 ctrl+s || fail "xdotool key ctrl+s"
+sleep 1
+
+expected=$(printf 'saved hello\n' | od -An -c)
+actual=$(od -An -c note.txt)
+[ "$actual" = "$expected" ] || fail "note.txt holds [$actual], expected [$expected]"
+mode=$(stat -c %a note.txt)
+[ "$mode" = 640 ] || fail "note.txt has mode $mode, expected 640"
+kill -0 "$pid" 2>/dev/null || fail "quillo is not running"
+# Nothing is modified any more: the window closes without a question and writes the settings.
+timeout 10 xdotool key --delay 60 alt+F4 || fail "xdotool key alt+F4"
+i=0
+while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.2; i=$((i + 1)); done
+kill -0 "$pid" 2>/dev/null && fail "quillo did not exit after Alt+F4"
+pid=""
+grep -q '"TabWidth"="4"' config/registry.reg || fail "the settings were not written at exit"
+echo "1 passed, 0 failed"
