@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= 2
 PACKAGES   := cmake ninja-build clang libclang-rt-14-dev g++ libgtest-dev libgmock-dev libbenchmark-dev \
-             qt6-base-dev xvfb xauth xdotool xclip imagemagick fonts-liberation2
+             qt6-base-dev xvfb xauth xdotool xclip x11-utils imagemagick fonts-liberation2
 CMAKE_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 .PHONY: all deps configure build test run asan bench clean format

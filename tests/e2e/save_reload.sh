@@ -7,7 +7,7 @@ quillo=$1
 case $quillo in /*) ;; *) quillo=$PWD/$quillo ;; esac
 
 if [ "${SAVE_RELOAD_INNER:-}" != 1 ]; then
-  for tool in xvfb-run xdotool; do
+  for tool in xvfb-run xdotool xclip xmessage; do
     if ! command -v $tool >/dev/null 2>&1; then
       echo "$tool not found"
       exit 0
@@ -55,6 +55,27 @@ actual=$(od -An -c note.txt)
 mode=$(stat -c %a note.txt)
 [ "$mode" = 640 ] || fail "note.txt has mode $mode, expected 640"
 kill -0 "$pid" 2>/dev/null || fail "quillo is not running"
+
+# Another program changes the file. When Quillo becomes active again it asks; Yes brings the new
+# text in. The keyboard goes to a window of another program and back, as a user's click would.
+printf 'changed outside\n' >note.txt
+xmessage -name otherprogram 'another program' >/dev/null 2>&1 &
+other=$!
+owid=$(timeout 10 xdotool search --sync --onlyvisible --classname otherprogram | head -n 1) || true
+[ -n "$owid" ] || fail "the other program's window did not appear"
+timeout 10 xdotool windowfocus --sync "$owid" || true
+sleep 0.5
+timeout 10 xdotool windowfocus --sync "$wid" || true
+sleep 1
+timeout 10 xdotool key --delay 60 alt+y || fail "xdotool key alt+y"
+sleep 1
+kill "$other" 2>/dev/null || true
+timeout 10 xdotool windowfocus --sync "$wid" || true
+timeout 10 xdotool key --delay 60 ctrl+a ctrl+c || fail "xdotool key ctrl+a ctrl+c"
+sleep 0.5
+clip=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | tr -d '\r') || fail "nothing on the clipboard"
+[ "$clip" = "changed outside" ] || fail "after the reload the document holds [$clip]"
+
 # Nothing is modified any more: the window closes without a question and writes the settings.
 timeout 10 xdotool key --delay 60 alt+F4 || fail "xdotool key alt+F4"
 i=0
