@@ -17,6 +17,7 @@
 #include "editor/SrcEditKbdHandler.h"
 #include "editor/SrcEditKeyCmds.h"
 #include "editor/SrcEditMiscClasses.h"
+#include "editor/SrcEditSearch.h"
 #include "editor/SrcEditTextBuffer.h"
 #include "editor/SrcEditTypes.h"
 #include "editor/SrcEditUndo.h"
@@ -383,6 +384,19 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
 
   TSrcTokenAtPosition AttributeAtPosition(TPoint P) const;
 
+  // ---- search and replace (SrcEditSearchReplace.cpp)
+  // Finds the next (or, with sfBackwards, the previous) occurrence of ASearch in the scope the
+  // options give and selects it; with sfReplace replaces it by AReplace, with sfReplaceAll every
+  // occurrence, asking OnReplaceText first under sfPrompt. Returns the number of matches found and
+  // acted on (skipped ones included), 0 when none. A search that goes on from the match the last
+  // call left selected starts just past it in either direction, and one limited to a selection
+  // keeps the selection it started in; all replacements of a call are one undo group. A read-only
+  // control only finds.
+  int SearchReplace(const AnsiString& ASearch, const AnsiString& AReplace, TSearchFlags AOptions);
+  // Raises OnReplaceText; an unassigned or silent handler answers rpCancel.
+  TSrcReplaceAction AskReplaceText(const AnsiString& ASearch, const AnsiString& AReplace, int Line,
+                                   int Column);
+
   // ---- marks
   TSrcEditMarkList& Marks() { return *FMarkList; }
   TSrcEditMark* Bookmark(int Number) const;
@@ -560,6 +574,12 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   void DoBlockUnindent();
   void DeleteSelectionWithUndo();
 
+  // ---- search and replace (SrcEditSearchReplace.cpp)
+  // Selects the match, caret at its end (forwards) or start (backwards), its line scrolled in.
+  void SelectSearchMatch(const TSrcSearchMatch& M, bool Backwards);
+  // Replaces exactly the match's characters, whatever the selection mode.
+  void ReplaceSearchMatch(const TSrcSearchMatch& M, const AnsiString& Text);
+
   // ---- commands (SrcEditCommands.cpp)
   void MoveCaretHorz(int DX, bool Selecting);
   void MoveCaretVert(int DY, bool Selecting);
@@ -659,6 +679,21 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   std::unique_ptr<TheTextDrawer> FTextDrawer;
   std::unique_ptr<TSrcInternalImage> FInternalImage;
   TSrcCustomHighlighter* FHighlighter = nullptr;
+
+  // ---- search: the engine, and what the last SearchReplace left, so that the next call can tell
+  // that the selection is still its match (nothing was typed, moved or selected since) and go on
+  // past it, inside the selection scope it started with.
+  TSrcEditSearch FSearchEngine;
+  struct TSearchTrail {
+    bool Valid = false;
+    bool SelectionScope = false;  // Scope came from a selection
+    TSrcSearchScope Scope;
+    TPoint Caret, Begin, End;
+    TSrcSelectionMode Mode = smNormal;
+    uint64_t UndoState = 0;
+    int LineCount = 0;
+  };
+  TSearchTrail FSearchTrail;
 
   // ---- appearance
   TSrcEditCaretType FInsertCaret = ctVerticalLine;
