@@ -1,5 +1,7 @@
 #include "app/widgets/QLEditorForm.h"
 
+#include "app/widgets/QLSearchDialogs.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -125,6 +127,28 @@ void TfmQLEditor::CreateMenus() {
   actExit->setStatusTip(QStringLiteral("Exit"));
   connect(actExit, &QAction::triggered, this, &QWidget::close);
 
+  QMenu* Search = menuBar()->addMenu(QStringLiteral("&Search"));
+  FSearch = std::make_unique<TQLSearchCommands>(this, [this](const std::string& Text) { FShell->ShowStatusMessage(Text); });
+  auto AddSearch = [&](const char* Name, const char* Caption, const QKeySequence& Key,
+                       void (TQLSearchCommands::*Handler)(TCustomSrcEdit*)) {
+    QAction* A = Search->addAction(QString::fromLatin1(Caption));
+    A->setObjectName(QString::fromLatin1(Name));
+    A->setShortcut(Key);
+    connect(A, &QAction::triggered, this, [this, Handler] {
+      guarded([&] {
+        if (TCustomSrcEdit* Editor = FShell->ActiveEditor()) ((*FSearch).*Handler)(Editor);
+        UpdateFileActions();
+      });
+    });
+    return A;
+  };
+  actFind = AddSearch("actFind", "Find...", QKeySequence(Qt::CTRL | Qt::Key_F), &TQLSearchCommands::Find);
+  actFindNext = AddSearch("actFindNext", "Find Next", QKeySequence(Qt::Key_F3), &TQLSearchCommands::FindNext);
+  actFindPrevious =
+      AddSearch("actFindPrevious", "Find Previous", QKeySequence(Qt::CTRL | Qt::Key_F3), &TQLSearchCommands::FindPrevious);
+  actReplace = AddSearch("actReplace", "Replace...", QKeySequence(Qt::CTRL | Qt::Key_R), &TQLSearchCommands::Replace);
+  connect(Search, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateFileActions(); }); });
+
   QMenu* View = menuBar()->addMenu(QStringLiteral("&View"));
   FHighlightMenu = View->addMenu(QStringLiteral("Highlight Mode"));
   FHighlightGroup = new QActionGroup(this);
@@ -151,6 +175,12 @@ void TfmQLEditor::UpdateFileActions() {
   TFileTab* Tab = FShell->ActiveTab();
   actReadOnly->setEnabled(Tab != nullptr);
   actReadOnly->setChecked(Tab != nullptr && Tab->GetReadOnly());
+  if (FSearch) {
+    actFind->setEnabled(Text);
+    actFindNext->setEnabled(Text && FSearch->CanFindNext());
+    actFindPrevious->setEnabled(Text && FSearch->CanFindNext());
+    actReplace->setEnabled(Text && !FShell->ActiveEditor()->ReadOnly());
+  }
 }
 
 QAction* TfmQLEditor::Action(const char* Name) const {

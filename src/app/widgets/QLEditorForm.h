@@ -12,6 +12,7 @@
 #include "app/QLEditor.h"
 
 class QAction;
+class TQLSearchCommands;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -69,7 +70,8 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   void CreateStatusBar();
   // The "Highlight Mode" entries follow the shell's list, with the active editor's one checked.
   void UpdateHighlightMenu();
-  // Save and Save As need a text document; Read Only shows the active tab's state.
+  // Save, Save As and Find need a text document, Replace a writable one, Find Next and Find
+  // Previous a search done before; Read Only shows the active tab's state.
   void UpdateFileActions();
   QAction* AddAction(QMenu* Menu, const char* Name, const char* Caption, const QKeySequence& Key,
                      void (TQLEditorShell::*Handler)(), bool NeedsText = false);
@@ -88,6 +90,11 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   QAction* actCloseAll = nullptr;
   QAction* actReload = nullptr;
   QAction* actReadOnly = nullptr;
+  QAction* actFind = nullptr;
+  QAction* actFindNext = nullptr;
+  QAction* actFindPrevious = nullptr;
+  QAction* actReplace = nullptr;
+  std::unique_ptr<TQLSearchCommands> FSearch;
   QToolBar* FToolBar = nullptr;
   std::unique_ptr<TQLEditorShell> FShell;
 };
