@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -288,6 +289,7 @@ void TQLEditorShell::OpenFile(const std::string& FileName, bool ReadOnly) {
     TSrcEdit& Editor = *Tab.FEditor;
     Editor.SetReadOnly(ReadOnly);
     Editor.OnDropFiles = TSrcDropFilesEvent::Of<&TQLEditorShell::EditorDropFiles>(this);
+    Editor.OnStatusChange = TSrcStatusChangeEvent::Of<&TQLEditorShell::EditorStatusChange>(this);
     Editor.SetWantTabs(true);
     Editor.SetMaxUndo(40);
     Tab.ApplyOptions(EditorOptions());
@@ -336,6 +338,7 @@ void TQLEditorShell::LoadBinaryDocument(TFileTab& Tab, const std::string& FileNa
   Tab.FEditor = nullptr;
   Tab.FHexEditor = new THexEditor(&Tab);
   Tab.FHexEditor->SetReadOnlyView(true);
+  Tab.FHexEditor->OnStateChanged = TNotifyEvent::Of<&TQLEditorShell::HexStateChanged>(this);
   FView.AttachView(Tab);
   // The file was there and regular a moment ago; an empty view must not pass for it.
   if (!Tab.FHexEditor->LoadFromFile(FileName))
@@ -674,6 +677,92 @@ void TQLEditorShell::EnsureDocument() {
 
 void TQLEditorShell::ShowStatusMessage(const std::string& Text) { FView.SetStatusText(0, Text); }
 
+void TQLEditorShell::UpdateCaretPanels() {
+  if (FActiveTab == nullptr) return;
+  if (FActiveTab->IsTextDocument()) {
+    const TSrcEdit& Editor = FActiveTab->TextEditor();
+    FView.SetStatusText(1, "Line " + std::to_string(Editor.CaretY()));
+    FView.SetStatusText(2, "Col  " + std::to_string(Editor.CaretX()));
+  } else {
+    FView.SetStatusText(1, "Byte " + std::to_string(FActiveTab->HexEditor().CaretOffset()));
+    FView.SetStatusText(2, "");
+  }
+}
+
+void TQLEditorShell::EditorStatusChange(TObject* Sender, TSrcStatusChanges) {
+  if (FActiveTab != nullptr && Sender == static_cast<TObject*>(FActiveTab->FEditor)) UpdateCaretPanels();
+}
+
+void TQLEditorShell::HexStateChanged(TObject* Sender) {
+  if (FActiveTab != nullptr && Sender == static_cast<TObject*>(FActiveTab->FHexEditor)) UpdateCaretPanels();
+}
+
+namespace {
+// The line a Goto Line entry names, or none when it is no integer. A number beyond the int range is
+// held at its edge rather than overflowing: the editor then limits it to the document.
+std::optional<int> ParseLineNumber(const std::string& Text) {
+  const std::string S = Trim(Text);
+  size_t I = 0;
+  const bool Negative = I < S.size() && S[I] == '-';
+  if (I < S.size() && (S[I] == '-' || S[I] == '+')) ++I;
+  if (I == S.size()) return std::nullopt;
+  constexpr long long Limit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+  long long Value = 0;
+  for (; I < S.size(); ++I) {
+    if (S[I] < '0' || S[I] > '9') return std::nullopt;
+    Value = std::min(Value * 10 + (S[I] - '0'), Limit);
+  }
+  if (Negative)
+    return static_cast<int>(std::max(-Value, static_cast<long long>(std::numeric_limits<int>::min())));
+  return static_cast<int>(std::min(Value, static_cast<long long>(std::numeric_limits<int>::max())));
+}
+}  // namespace
+
+void TQLEditorShell::actGotoLineExecute() {
+  TSrcEdit* Editor = ActiveEditor();
+  QUILLO_ASSERT(Unit, Editor != nullptr);
+  AnsiString Text = std::to_string(Editor->CaretY());
+  if (!Dialogs().InputQuery("Goto Line", "Line number", Text)) return;
+  // Anything but an integer is ignored without a word.
+  if (const std::optional<int> Line = ParseLineNumber(Text)) Editor->SetCaretXY(Point(0, *Line));
+}
+
+void TQLEditorShell::actColumnSelectModeExecute() {
+  TSrcEdit* Editor = ActiveEditor();
+  QUILLO_ASSERT(Unit, Editor != nullptr);
+  Editor->SetSelectionMode(Editor->SelectionMode() == smColumn ? smNormal : smColumn);
+}
+
+void TQLEditorShell::TypeText(const std::string& Text) {
+  TSrcEdit* Editor = ActiveEditor();
+  QUILLO_ASSERT(Unit, Editor != nullptr);
+  for (const char C : Text) Editor->ProcessCommand(ecChar, C);
+}
+
+void TQLEditorShell::actInsertGuidExecute() {
+  TSystemInfo* Info = PlatformServices().SystemInfo;
+  QUILLO_ASSERT(Unit, Info != nullptr);
+  TypeText(Info->NewGuidText());
+}
+
+void TQLEditorShell::InsertDate(TSystemInfo::TDateFormat DateFormat,
+                                std::optional<TSystemInfo::TDateFormat> TimeFormat) {
+  TSystemInfo* Info = PlatformServices().SystemInfo;
+  QUILLO_ASSERT(Unit, Info != nullptr);
+  std::string Text = Info->FormatNow(DateFormat);
+  if (TimeFormat) Text += " " + Info->FormatNow(*TimeFormat);
+  TypeText(Text);
+}
+
+void TQLEditorShell::actInsertShortDateExecute() { InsertDate(TSystemInfo::dfShortDate, std::nullopt); }
+void TQLEditorShell::actInsertLongDateExecute() { InsertDate(TSystemInfo::dfLongDate, std::nullopt); }
+void TQLEditorShell::actInsertShortDateTimeExecute() {
+  InsertDate(TSystemInfo::dfShortDate, TSystemInfo::dfShortTime);
+}
+void TQLEditorShell::actInsertLongDateTimeExecute() {
+  InsertDate(TSystemInfo::dfLongDate, TSystemInfo::dfLongTime);
+}
+
 int TQLEditorShell::mitViewHighlightClick() const {
   const TSrcEdit* Editor = ActiveEditor();
   if (Editor == nullptr) return -1;
@@ -709,6 +798,7 @@ int TQLEditorShell::IndexOfTab(const TFileTab* Tab) const {
 
 void TQLEditorShell::PageSelected(TFileTab* Tab) {
   if (Tab != nullptr && IndexOfTab(Tab) >= 0) FActiveTab = Tab;
+  UpdateCaretPanels();
 }
 
 TSrcCustomHighlighter* TQLEditorShell::HighlighterForExtension(std::string_view Ext) const {
@@ -732,6 +822,7 @@ TFileTab& TQLEditorShell::AddTab(std::unique_ptr<TFileTab> Tab) {
 void TQLEditorShell::ActivateTab(TFileTab& Tab) {
   FActiveTab = &Tab;
   FView.ActivatePage(Tab);
+  UpdateCaretPanels();
 }
 
 void TQLEditorShell::DestroyTab(TFileTab& Tab) {

@@ -18,6 +18,7 @@
 #include "platform/Component.h"
 #include "platform/Files.h"
 #include "platform/Font.h"
+#include "platform/Services.h"
 #include "platform/Strings.h"
 #include "platform/Window.h"
 
@@ -229,6 +230,18 @@ class TQLEditorShell : public TComponent {
   void EditorDropFiles(TObject* Sender, int X, int Y, TStrings* Files);
   void EnsureDocument();
   void ShowStatusMessage(const std::string& Text);
+  // Status panels 1 and 2: the active text document's caret line and column, or the active hex
+  // view's byte offset. Without tabs they keep their last texts.
+  void UpdateCaretPanels();
+  // The Edit commands on the active text document. Each needs one: reaching them without it is an
+  // internal error (their actions are disabled then).
+  void actGotoLineExecute();
+  void actColumnSelectModeExecute();
+  void actInsertGuidExecute();
+  void actInsertShortDateExecute();
+  void actInsertLongDateExecute();
+  void actInsertShortDateTimeExecute();
+  void actInsertLongDateTimeExecute();
   // "Highlight Mode": which entry is checked (the active editor's highlighter, -1 with no active
   // editor) and choosing one.
   int mitViewHighlightClick() const;
@@ -261,6 +274,11 @@ class TQLEditorShell : public TComponent {
   void DestroyTab(TFileTab& Tab);
   // The open tab holding the file FullName, if any.
   TFileTab* FindOpenFile(const std::string& FullName) const;
+  void EditorStatusChange(TObject* Sender, TSrcStatusChanges Changes);
+  void HexStateChanged(TObject* Sender);
+  // Text goes in character by character as typed, so the editor's typing rules apply to it.
+  void TypeText(const std::string& Text);
+  void InsertDate(TSystemInfo::TDateFormat DateFormat, std::optional<TSystemInfo::TDateFormat> TimeFormat);
   void LoadBinaryDocument(TFileTab& Tab, const std::string& FileName);
   // Save's writing, once the name is settled. AskIfChanged: the file is the one the tab was loaded
   // from, so a change on disk since then is asked about before it is overwritten.

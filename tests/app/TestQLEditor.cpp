@@ -215,7 +215,17 @@ TEST_F(QLEditorShell, ABinaryFileOpensInAReadOnlyHexView) {
   EXPECT_EQ(Tab.FFileName, Dir.File("data.bin"));
   EXPECT_EQ(View.Focused, &Tab);
   EXPECT_EQ(Shell->mitViewHighlightClick(), -1);
+  EXPECT_EQ(View.Status[1], "Byte 0");
+  EXPECT_EQ(View.Status[2], "");
   ExpectInStep();
+
+  // The caret panels follow the active tab.
+  Shell->actNewExecute();
+  EXPECT_EQ(View.Status[1], "Line 1");
+  EXPECT_EQ(View.Status[2], "Col  1");
+  Shell->PageSelected(&Tab);
+  EXPECT_EQ(View.Status[1], "Byte 0");
+  Shell->CloseFile(Shell->Tabs(1));
 
   // The Open dialog's cleared box makes the view writable.
   Services.Dialogs.ExpectOpenFiles({Dir.File("data.bin")}, 1, false);

@@ -66,9 +66,9 @@ TEST(QLEditorForm, TwoFilesOnTwoTabs) {
     Items[2]->trigger();
     EXPECT_EQ(Window.Shell().ActiveEditor()->Highlighter()->LanguageName(), "SQL");
 
-    // Status bar: the message panel, then line and column.
+    // Status bar: the message panel, then the active document's caret line and column.
     EXPECT_EQ(Window.StatusPanel(1)->text(), "Line 1");
-    EXPECT_EQ(Window.StatusPanel(2)->text(), "Col 1");
+    EXPECT_EQ(Window.StatusPanel(2)->text(), "Col  1");
     EXPECT_EQ(Window.StatusPanel(1)->width(), 75);
     EXPECT_EQ(Window.StatusPanel(2)->width(), 75);
     Window.Shell().OpenFile(Dir.File("a.cpp"), false);

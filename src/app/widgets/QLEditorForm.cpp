@@ -71,6 +71,10 @@ TfmQLEditor::TfmQLEditor(QWidget* Parent) : QMainWindow(Parent) {
   CreateStatusBar();
   FShell = std::make_unique<TQLEditorShell>(*this);
   CreateMenus();
+  // The commands' states and the caret panels follow every user action, the hex view's caret
+  // moves among them, once the program has nothing else to do.
+  if (TAppHost* Host = PlatformServices().AppHost)
+    Host->OnIdle([this] { guarded([&] { UpdateFileActions(); }); });
   // Each return to the program looks for files other programs changed or deleted.
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
     if (State == Qt::ApplicationActive && FShell) guarded([&] { FShell->ApplicationFocused(); });
@@ -78,6 +82,7 @@ TfmQLEditor::TfmQLEditor(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TfmQLEditor::~TfmQLEditor() {
+  if (TAppHost* Host = PlatformServices().AppHost) Host->OnIdle(nullptr);
   guarded([&] { FShell->FormDestroy(); });
   // The shell hands back every tab while this window can still take them; the pages, children of
   // the window, then go with it, each view's widget before the view.
@@ -127,6 +132,31 @@ void TfmQLEditor::CreateMenus() {
   actExit->setStatusTip(QStringLiteral("Exit"));
   connect(actExit, &QAction::triggered, this, &QWidget::close);
 
+  QMenu* Edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  actGotoLine = AddAction(Edit, "actGotoLine", "Goto Line...", QKeySequence(Qt::CTRL | Qt::Key_G),
+                          &TQLEditorShell::actGotoLineExecute, true);
+  actGotoLine->setStatusTip(QStringLiteral("Goto line"));
+  Edit->addSeparator();
+  actColumnSelectMode = AddAction(Edit, "actColumnSelectMode", "Column Select Mode",
+                                  QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_B),
+                                  &TQLEditorShell::actColumnSelectModeExecute, true);
+  actColumnSelectMode->setCheckable(true);
+  Edit->addSeparator();
+  QMenu* Insert = Edit->addMenu(QStringLiteral("Insert"));
+  actInsertGuid =
+      AddAction(Insert, "actInsertGuid", "Insert Guid", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_G),
+                &TQLEditorShell::actInsertGuidExecute, true);
+  actInsertGuid->setStatusTip(QStringLiteral("Insert a randomly generated GUID"));
+  actInsertShortDate = AddAction(Insert, "actInsertShortDate", "Insert Short Date", QKeySequence(),
+                                 &TQLEditorShell::actInsertShortDateExecute, true);
+  actInsertLongDate = AddAction(Insert, "actInsertLongDate", "Insert Long Date", QKeySequence(),
+                                &TQLEditorShell::actInsertLongDateExecute, true);
+  actInsertShortDateTime = AddAction(Insert, "actInsertShortDateTime", "Insert Short Date Time",
+                                     QKeySequence(), &TQLEditorShell::actInsertShortDateTimeExecute, true);
+  actInsertLongDateTime = AddAction(Insert, "actInsertLongDateTime", "Insert Long Date Time", QKeySequence(),
+                                    &TQLEditorShell::actInsertLongDateTimeExecute, true);
+  connect(Edit, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateFileActions(); }); });
+
   QMenu* Search = menuBar()->addMenu(QStringLiteral("&Search"));
   FSearch = std::make_unique<TQLSearchCommands>(this, [this](const std::string& Text) { FShell->ShowStatusMessage(Text); });
   auto AddSearch = [&](const char* Name, const char* Caption, const QKeySequence& Key,
@@ -175,6 +205,15 @@ void TfmQLEditor::UpdateFileActions() {
   TFileTab* Tab = FShell->ActiveTab();
   actReadOnly->setEnabled(Tab != nullptr);
   actReadOnly->setChecked(Tab != nullptr && Tab->GetReadOnly());
+  TSrcEdit* Editor = FShell->ActiveEditor();
+  const bool Writable = Text && !Tab->GetReadOnly();
+  actGotoLine->setEnabled(Text);
+  actInsertGuid->setEnabled(Text);
+  actColumnSelectMode->setEnabled(Text);
+  actColumnSelectMode->setChecked(Text && Editor->SelectionMode() == smColumn);
+  for (QAction* A : {actInsertShortDate, actInsertLongDate, actInsertShortDateTime, actInsertLongDateTime})
+    A->setEnabled(Writable);
+  FShell->UpdateCaretPanels();
   if (FSearch) {
     actFind->setEnabled(Text);
     actFindNext->setEnabled(Text && FSearch->CanFindNext());

@@ -70,8 +70,9 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   void CreateStatusBar();
   // The "Highlight Mode" entries follow the shell's list, with the active editor's one checked.
   void UpdateHighlightMenu();
-  // Save, Save As and Find need a text document, Replace a writable one, Find Next and Find
-  // Previous a search done before; Read Only shows the active tab's state.
+  // Save, Save As, Find, Goto Line, Insert Guid and Column Select Mode need a text document;
+  // Replace and the date inserts a writable one; Find Next and Find Previous a search done before;
+  // Read Only and Column Select Mode show the active document's state. The caret panels follow.
   void UpdateFileActions();
   QAction* AddAction(QMenu* Menu, const char* Name, const char* Caption, const QKeySequence& Key,
                      void (TQLEditorShell::*Handler)(), bool NeedsText = false);
@@ -94,6 +95,13 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   QAction* actFindNext = nullptr;
   QAction* actFindPrevious = nullptr;
   QAction* actReplace = nullptr;
+  QAction* actGotoLine = nullptr;
+  QAction* actColumnSelectMode = nullptr;
+  QAction* actInsertGuid = nullptr;
+  QAction* actInsertShortDate = nullptr;
+  QAction* actInsertLongDate = nullptr;
+  QAction* actInsertShortDateTime = nullptr;
+  QAction* actInsertLongDateTime = nullptr;
   std::unique_ptr<TQLSearchCommands> FSearch;
   QToolBar* FToolBar = nullptr;
   std::unique_ptr<TQLEditorShell> FShell;
