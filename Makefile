@@ -36,6 +36,7 @@ asan: deps
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benches
 	sh tools/run-benchmarks.sh $(BUILD)
+	bash bench/peers.sh $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include "app/QLEditorFiles.h"
+#include "editor/SrcEditKeyCmds.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/Keys.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/StrUtils.h"
@@ -200,10 +203,13 @@ std::vector<std::string> ListWildcardFiles(const std::string& Pattern) {
 
 TQLEditorShell::TQLEditorShell(TQLEditorView& View) : TComponent(nullptr), FView(View) {
   FHighlighters = CreateMainWindowHighlighters(this);
+  // After the highlighters: their menu items are named by their place among the components.
+  FBookmarkImages = new TQLBookmarkImages(this);
   FHighlighterTags.assign(FHighlighters.size(), 0);
 }
 
 TQLEditorShell::~TQLEditorShell() {
+  if (TAppHost* Host = PlatformServices().AppHost) Host->SetHintHandler(nullptr);
   // The window lets go of every page before the highlighters the editors use are freed.
   FActiveTab = nullptr;
   while (!FTabs.empty()) {
@@ -229,10 +235,22 @@ void TQLEditorShell::FormCreate(const std::vector<std::string>& Arguments) {
       }
     }
   } catch (...) {
-    EnsureDocument();
+    FinishStartUp();
     throw;
   }
+  FinishStartUp();
+}
+
+void TQLEditorShell::FinishStartUp() {
   EnsureDocument();
+  if (TAppHost* Host = PlatformServices().AppHost)
+    Host->SetHintHandler([this](const std::string& Hint) { ApplicationHint(Hint); });
+}
+
+void TQLEditorShell::ApplicationHint(const std::string& Hint) {
+  // A hint "short|long" shows its long part; one without a bar is both.
+  const size_t Bar = Hint.find('|');
+  FView.SetStatusText(0, Bar == std::string::npos ? Hint : Hint.substr(Bar + 1));
 }
 
 void TQLEditorShell::BuildHighlighterMenu() {
@@ -291,8 +309,17 @@ void TQLEditorShell::OpenFile(const std::string& FileName, bool ReadOnly) {
     Editor.OnDropFiles = TSrcDropFilesEvent::Of<&TQLEditorShell::EditorDropFiles>(this);
     Editor.OnStatusChange = TSrcStatusChangeEvent::Of<&TQLEditorShell::EditorStatusChange>(this);
     Editor.SetWantTabs(true);
+    Editor.BookMarkOptions().SetBookmarkImages(FBookmarkImages);
     Editor.SetMaxUndo(40);
     Tab.ApplyOptions(EditorOptions());
+    // The window's Column Select Mode owns Shift+Ctrl+B (a menu short cut is taken before the
+    // editor sees the key), so the bracket jump also answers to Ctrl+] to stay at hand.
+    TSrcEditKeyStrokes& Keys = Editor.Keystrokes();
+    if (Keys.FindKeycode(VK_OEM_6, TShiftState{ssCtrl}) < 0) {
+      TSrcEditKeyStroke* Key = Keys.Add();
+      Key->SetCommand(ecMatchBracket);
+      Key->SetShortCut(ShortCut(VK_OEM_6, TShiftState{ssCtrl}));
+    }
 
     Tab.FBinaryForm = false;
     AddTab(std::move(Owned));
@@ -698,6 +725,12 @@ void TQLEditorShell::HexStateChanged(TObject* Sender) {
 }
 
 namespace {
+// The active editor of a command that is enabled only with one.
+TSrcEdit& Required(TSrcEdit* Editor) {
+  QUILLO_ASSERT(Unit, Editor != nullptr);
+  return *Editor;
+}
+
 // The line a Goto Line entry names, or none when it is no integer. A number beyond the int range is
 // held at its edge rather than overflowing: the editor then limits it to the document.
 std::optional<int> ParseLineNumber(const std::string& Text) {
@@ -719,8 +752,7 @@ std::optional<int> ParseLineNumber(const std::string& Text) {
 }  // namespace
 
 void TQLEditorShell::actGotoLineExecute() {
-  TSrcEdit* Editor = ActiveEditor();
-  QUILLO_ASSERT(Unit, Editor != nullptr);
+  TSrcEdit* Editor = &Required(ActiveEditor());
   AnsiString Text = std::to_string(Editor->CaretY());
   if (!Dialogs().InputQuery("Goto Line", "Line number", Text)) return;
   // Anything but an integer is ignored without a word.
@@ -761,6 +793,68 @@ void TQLEditorShell::actInsertShortDateTimeExecute() {
 }
 void TQLEditorShell::actInsertLongDateTimeExecute() {
   InsertDate(TSystemInfo::dfLongDate, TSystemInfo::dfLongTime);
+}
+
+void TQLEditorShell::actUndoExecute() { Required(ActiveEditor()).Undo(); }
+void TQLEditorShell::actRedoExecute() { Required(ActiveEditor()).Redo(); }
+void TQLEditorShell::actCutExecute() { Required(ActiveEditor()).CutToClipboard(); }
+void TQLEditorShell::actCopyExecute() { Required(ActiveEditor()).CopyToClipboard(); }
+void TQLEditorShell::actPasteExecute() { Required(ActiveEditor()).PasteFromClipboard(); }
+void TQLEditorShell::actSelectAllExecute() { Required(ActiveEditor()).SelectAll(); }
+
+TQLActionStates TQLEditorShell::ActionsUpdate(bool SearchDone) {
+  TQLActionStates S;
+  const bool H = HasTabs();
+  TFileTab* Tab = FActiveTab;
+  TSrcEdit* E = ActiveEditor();
+  const bool T = H && E != nullptr;
+  const bool Writable = T && !Tab->GetReadOnly();
+  auto Enable = [&S](std::initializer_list<TQLAction> Actions, bool Value) {
+    for (const TQLAction A : Actions) S[A].Enabled = Value;
+  };
+  Enable({actNew, actOpen, actExit, actPrinterSetup, actAbout, actViewToolbar, actViewStatusBar}, true);
+  // A lone pristine untitled document is what an empty window shows: there is nothing to close.
+  Enable({actClose, actCloseAll}, H && !(TabCount() == 1 && Tab != nullptr && Tab->FUntitled));
+  Enable({actEncrypt, actDecrypt, actReadOnly}, H);
+  S[actReadOnly].Checked = H && Tab != nullptr && Tab->GetReadOnly();
+  Enable({actReload}, H && Tab != nullptr && !Tab->FUntitled);
+  Enable({actFind, actSaveAs, actPrint, actPrintPreview, actSelectAll, actGotoLine, actOptions, actInsertGuid,
+          actColumnSelectMode},
+         T);
+  S.HighlightMenu = T;
+  S[actColumnSelectMode].Checked = T && E->SelectionMode() == smColumn;
+  Enable({actFindNext, actFindPrevious}, T && SearchDone);
+  Enable({actReplace, actInsertShortDate, actInsertLongDate, actInsertShortDateTime, actInsertLongDateTime},
+         Writable);
+  Enable({actCut, actCopy}, T && E->HasSelection());
+  Enable({actPaste}, T && E->CanPaste());
+  Enable({actUndo}, T && E->CanUndo());
+  Enable({actRedo}, T && E->CanRedo());
+  Enable({actSave}, T && E->Modified());
+  Enable({actExportHtml, actExportRtf}, T && E->Highlighter() != nullptr);
+  // Open in Browser wants a page a browser shows; no highlighter of this window recognises one yet.
+  Enable({actOpenInBrowser}, false);
+  Enable({actSaveAll, actPageSetup}, false);
+  S[actViewToolbar].Checked = FToolbarVisible;
+  S[actViewStatusBar].Checked = FStatusBarVisible;
+  S.BookmarkMenus = T;
+  UpdateCaretPanels();
+  return S;
+}
+
+void TQLEditorShell::mitToggleBookmarkClick(int Tag) {
+  TSrcEdit* Editor = ActiveEditor();
+  if (Editor == nullptr) return;
+  if (Editor->IsBookmarkSet(Tag)) {
+    Editor->ClearBookmark(Tag);
+  } else {
+    Editor->SetBookmark(Tag, Editor->CaretX(), Editor->CaretY());
+  }
+}
+
+void TQLEditorShell::mitGotoBookmarkClick(int Tag) {
+  TSrcEdit* Editor = ActiveEditor();
+  if (Editor != nullptr && Editor->IsBookmarkSet(Tag)) Editor->GotoBookmark(Tag);
 }
 
 int TQLEditorShell::mitViewHighlightClick() const {

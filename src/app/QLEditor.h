@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/QLActions.h"
+#include "app/QLBookmarkImages.h"
 #include "editor/SrcEdit.h"
 #include "editor/SrcEditTypes.h"
 #include "hexview/hexeditor.h"
@@ -230,6 +232,8 @@ class TQLEditorShell : public TComponent {
   void EditorDropFiles(TObject* Sender, int X, int Y, TStrings* Files);
   void EnsureDocument();
   void ShowStatusMessage(const std::string& Text);
+  // The hint of the menu item or tool button under the mouse goes to status panel 0.
+  void ApplicationHint(const std::string& Hint);
   // Status panels 1 and 2: the active text document's caret line and column, or the active hex
   // view's byte offset. Without tabs they keep their last texts.
   void UpdateCaretPanels();
@@ -242,6 +246,24 @@ class TQLEditorShell : public TComponent {
   void actInsertLongDateExecute();
   void actInsertShortDateTimeExecute();
   void actInsertLongDateTimeExecute();
+  // The clipboard, undo and Select All commands on the active text document.
+  void actUndoExecute();
+  void actRedoExecute();
+  void actCutExecute();
+  void actCopyExecute();
+  void actPasteExecute();
+  void actSelectAllExecute();
+  // Show the bar when hidden, hide it when shown.
+  void actViewToolbarExecute() { SetToolbarVisible(!FToolbarVisible); }
+  void actViewStatusBarExecute() { SetStatusBarVisible(!FStatusBarVisible); }
+  // Every command's enabled and checked state for the document state now, and the caret panels.
+  // SearchDone: a search ran that Find Next and Find Previous can repeat.
+  TQLActionStates ActionsUpdate(bool SearchDone);
+  // The pop-up menu's bookmark items (tag 0 to 9): toggling sets bookmark Tag at the caret or
+  // clears it when set; going to one that is not set does nothing. Both want an active editor.
+  void mitToggleBookmarkClick(int Tag);
+  void mitGotoBookmarkClick(int Tag);
+  TQLBookmarkImages& imgBookmarks() const { return *FBookmarkImages; }
   // "Highlight Mode": which entry is checked (the active editor's highlighter, -1 with no active
   // editor) and choosing one.
   int mitViewHighlightClick() const;
@@ -267,6 +289,8 @@ class TQLEditorShell : public TComponent {
 
  private:
   friend class TFileTab;
+  // The end of start-up, also after a failure: one document at least, and the hints shown.
+  void FinishStartUp();
   // Adds Tab as the last page; the first page of an empty window becomes the active one.
   TFileTab& AddTab(std::unique_ptr<TFileTab> Tab);
   void ActivateTab(TFileTab& Tab);
@@ -285,6 +309,7 @@ class TQLEditorShell : public TComponent {
   bool WriteFile(TFileTab& Tab, bool AskIfChanged);
 
   TQLEditorView& FView;
+  TQLBookmarkImages* FBookmarkImages = nullptr;  // owned as a component
   std::vector<std::unique_ptr<TFileTab>> FTabs;
   TFileTab* FActiveTab = nullptr;
   std::vector<TSrcCustomHighlighter*> FHighlighters;

@@ -45,8 +45,8 @@ bool TSrcMethodChain::DoHandleException(Exception& E) {
   try {
     ExceptionHandler(this, E, DoContinue);
   } catch (...) {
-    throw ESrcMethodChain(
-        Format("%s.DoHandleException : MUST NOT occur any kind of exception in ExceptionHandler", ClassName()));
+    throw ESrcMethodChain(Format(
+        "%s.DoHandleException : MUST NOT occur any kind of exception in ExceptionHandler", ClassName()));
   }
   return DoContinue;
 }
@@ -258,15 +258,7 @@ void TSrcBookMarkOpt::SetXoffset(int Value) {
 
 // ---- internal glyphs ------------------------------------------------------------------------------
 
-namespace {
-constexpr const char* kInternalImagesName = "SrcEditInternalImages";
-constexpr int kGlyphWidth = 11;
-constexpr int kGlyphHeight = 14;
-constexpr int kGlyphCount = 10;
-constexpr uint32_t kInternalImagesId = 0x51490001;  // names the strip in recordings
-
-// The digits, 5 x 7, one string per row.
-constexpr const char* kDigits[kGlyphCount][7] = {
+const char* const SrcEditGlyphDigits[10][7] = {
     {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
     {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
     {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
@@ -278,6 +270,13 @@ constexpr const char* kDigits[kGlyphCount][7] = {
     {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
     {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
 };
+
+namespace {
+constexpr const char* kInternalImagesName = "SrcEditInternalImages";
+constexpr int kGlyphWidth = 11;
+constexpr int kGlyphHeight = 14;
+constexpr int kGlyphCount = 10;
+constexpr uint32_t kInternalImagesId = 0x51490001;  // names the strip in recordings
 
 // A key cap: white highlight top and left, grey and black shadow bottom and right, a silver face.
 std::unique_ptr<TPixelImage> MakeKeyCapStrip() {
@@ -303,7 +302,7 @@ std::unique_ptr<TPixelImage> MakeKeyCapStrip() {
       }
     for (int Y = 0; Y < 7; ++Y)
       for (int X = 0; X < 5; ++X)
-        if (kDigits[G][Y][X] == '#') Put(X0 + 2 + X, 3 + Y, Black);
+        if (SrcEditGlyphDigits[G][Y][X] == '#') Put(X0 + 2 + X, 3 + Y, Black);
   }
   return Image;
 }

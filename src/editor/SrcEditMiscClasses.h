@@ -193,6 +193,9 @@ class TSrcBookMarkOpt : public TPersistent {
   int FXoffset = 12;
 };
 
+// The digits 0 to 9 drawn on mark glyphs, 5 x 7 pixels, one string per row, '#' for ink.
+extern const char* const SrcEditGlyphDigits[10][7];
+
 // The built-in mark glyphs: raised grey key caps with the digits 0 to 9, 11 x 14 pixels each, in
 // one strip that every instance of the process shares.
 class TSrcInternalImage : public TObject {

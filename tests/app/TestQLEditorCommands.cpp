@@ -1,6 +1,7 @@
 // The main window's Edit commands on a real editor and the caret panels of the status bar, with
 // scripted dialogs and the fake system information.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "FakeGraphicsSystem.h"
 #include "FakeServices.h"
+#include "TestFiles.h"
 #include "app/QLEditor.h"
 
 namespace {
@@ -106,6 +108,124 @@ TEST_F(QLEditorCommands, ColumnSelectModeToggles) {
   Editor().SetSelectionMode(smLine);
   Shell->actColumnSelectModeExecute();
   EXPECT_EQ(Editor().SelectionMode(), smColumn);
+}
+
+// The commands enabled and checked, by name, in the table's order.
+std::string Describe(const TQLActionStates& S) {
+  std::string Text;
+  for (const TQLActionInfo& A : QLActions()) {
+    if (!S[A.Action].Enabled && !S[A.Action].Checked) continue;
+    Text += std::string(Text.empty() ? "" : " ") + std::string(A.Name).substr(3) +
+            (S[A.Action].Checked ? "*" : "") + (S[A.Action].Enabled ? "" : "(off)");
+  }
+  return Text + (S.HighlightMenu ? " +Highlight" : "") + (S.BookmarkMenus ? " +Bookmarks" : "");
+}
+
+TEST(QLEditorActions, StatesFollowTheActiveDocument) {
+  TScopedFakeGraphics Graphics;
+  TFakeServices Services;
+  TTempDir Dir;
+  WriteFileBytes(Dir.File("a.cpp"), "int a;\n");
+  WriteFileBytes(Dir.File("ro.cpp"), "int b;\n");
+  chmod(Dir.File("ro.cpp").c_str(), 0444);
+  WriteFileBytes(Dir.File("data.bin"), std::string("MZ\0\0\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF", 16));
+  TStatusView View;
+  TQLEditorShell Shell(View);
+  EXPECT_EQ(Describe(Shell.ActionsUpdate(true)),
+            "New Open PrinterSetup Exit ViewToolbar* ViewStatusBar* About");
+
+  // A lone untitled document: nothing to close or reload, nothing to cut, undo or save.
+  Shell.actNewExecute();
+  EXPECT_EQ(
+      Describe(Shell.ActionsUpdate(false)),
+      "New Open Encrypt Decrypt SaveAs ReadOnly PrinterSetup PrintPreview Print Exit SelectAll GotoLine "
+      "Find Replace ColumnSelectMode InsertGuid InsertShortDate InsertLongDate InsertShortDateTime "
+      "InsertLongDateTime Options ViewToolbar* ViewStatusBar* About +Highlight +Bookmarks");
+
+  // A file with a highlighter, edited, with a selection and a search to repeat, in column mode.
+  Shell.OpenFile(Dir.File("a.cpp"), false);
+  TSrcEdit& Editor = *Shell.ActiveEditor();
+  Editor.SelectAll();
+  Editor.ProcessCommand(ecChar, 'x');
+  Editor.SelectAll();
+  Editor.SetSelectionMode(smColumn);
+  Services.Clipboard.Set("clip");
+  EXPECT_EQ(Describe(Shell.ActionsUpdate(true)),
+            "New Open Reload Close CloseAll Encrypt Decrypt Save SaveAs ExportHtml ExportRtf ReadOnly "
+            "PrinterSetup PrintPreview Print Exit Undo Cut Copy Paste SelectAll GotoLine Find FindNext "
+            "FindPrevious Replace ColumnSelectMode* InsertGuid InsertShortDate InsertLongDate "
+            "InsertShortDateTime InsertLongDateTime Options ViewToolbar* ViewStatusBar* About +Highlight "
+            "+Bookmarks");
+  Editor.Undo();
+  const TQLActionStates AfterUndo = Shell.ActionsUpdate(true);
+  EXPECT_TRUE(AfterUndo[actRedo].Enabled);
+  EXPECT_FALSE(AfterUndo[actSave].Enabled);
+
+  // Read only: no replacing and no dates, but Insert Guid stays (the editor refuses its characters).
+  Shell.OpenFile(Dir.File("ro.cpp"), false);
+  const TQLActionStates ReadOnly = Shell.ActionsUpdate(true);
+  EXPECT_TRUE(ReadOnly[actReadOnly].Checked);
+  for (TQLAction A : {actReplace, actInsertShortDate, actInsertLongDate, actInsertShortDateTime,
+                      actInsertLongDateTime, actUndo, actPaste})
+    EXPECT_FALSE(ReadOnly[A].Enabled) << QLActionInfo(A).Name;
+  for (TQLAction A : {actFind, actFindNext, actInsertGuid, actGotoLine, actCopy})
+    EXPECT_EQ(ReadOnly[A].Enabled, A != actCopy) << QLActionInfo(A).Name;
+
+  // The hex view: file commands only, and the byte offset in the status bar.
+  Shell.OpenFile(Dir.File("data.bin"), false);
+  EXPECT_EQ(Describe(Shell.ActionsUpdate(true)),
+            "New Open Reload Close CloseAll Encrypt Decrypt ReadOnly* PrinterSetup Exit ViewToolbar* "
+            "ViewStatusBar* About");
+  EXPECT_EQ(View.Status[1], "Byte 0");
+  EXPECT_EQ(View.Status[2], "");
+
+  // The bars' check marks follow their visibility; the panels keep their texts without tabs.
+  Shell.actViewToolbarExecute();
+  Shell.actViewStatusBarExecute();
+  Shell.CloseAll(false);
+  const TQLActionStates NoTabs = Shell.ActionsUpdate(false);
+  EXPECT_FALSE(NoTabs[actViewToolbar].Checked);
+  EXPECT_FALSE(NoTabs[actViewStatusBar].Checked);
+  EXPECT_TRUE(NoTabs[actViewToolbar].Enabled);
+  EXPECT_EQ(View.Status[1], "Byte 0");
+}
+
+TEST_F(QLEditorCommands, EditCommandsActOnTheActiveEditor) {
+  Editor().SelectAll();
+  Shell->actCopyExecute();
+  EXPECT_EQ(Services.Clipboard.Text(), AnsiString("one\r\ntwo\r\nthree\r\nfour"));
+  Shell->actCutExecute();
+  EXPECT_EQ(Editor().Lines().Count(), 1);
+  Editor().SetCaretXY(Point(1, 1));
+  Editor().ProcessCommand(ecChar, '>');
+  Shell->actPasteExecute();
+  EXPECT_EQ(Editor().Lines().Get(0), ">one");
+  EXPECT_EQ(Editor().Lines().Count(), 4);
+  Shell->actUndoExecute();
+  EXPECT_EQ(Editor().Lines().Get(0), ">");
+  Shell->actRedoExecute();
+  EXPECT_EQ(Editor().Lines().Get(3), "four");
+  Shell->actSelectAllExecute();
+  EXPECT_TRUE(Editor().HasSelection());
+}
+
+TEST_F(QLEditorCommands, BookmarkMenuItems) {
+  Editor().SetCaretXY(Point(2, 3));
+  Shell->mitToggleBookmarkClick(1);
+  EXPECT_TRUE(Editor().IsBookmarkSet(1));
+  Editor().SetCaretXY(Point(1, 1));
+  Shell->mitGotoBookmarkClick(1);
+  EXPECT_EQ(Editor().CaretXY(), Point(2, 3));
+  // Going to a bookmark that is not set does nothing; toggling twice clears.
+  Shell->mitGotoBookmarkClick(5);
+  EXPECT_EQ(Editor().CaretXY(), Point(2, 3));
+  Shell->mitToggleBookmarkClick(1);
+  EXPECT_FALSE(Editor().IsBookmarkSet(1));
+  // Bookmark 0 is the tenth item's.
+  Shell->mitToggleBookmarkClick(0);
+  EXPECT_TRUE(Editor().IsBookmarkSet(0));
+  // Every document draws its bookmarks from the window's list.
+  EXPECT_EQ(Editor().BookMarkOptions().BookmarkImages(), &Shell->imgBookmarks());
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST(QLEditorFormFiles, SaveAndTheCloseQuery) {
     ASSERT_NE(Save, nullptr);
     EXPECT_EQ(Save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(Window.Action("actClose")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    Window.ActionsUpdate();  // as the program falling idle does
     Save->trigger();
     EXPECT_EQ(ReadFileBytes(Dir.File("a.txt")), "xold\n");
 

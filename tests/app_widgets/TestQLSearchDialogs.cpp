@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QRadioButton>
 
 #include "app/widgets/QLSearchText.h"
@@ -51,4 +54,20 @@ TEST(QLSearchDialogs, TheReplaceDialogRoundTripsTheSearchState) {
   EXPECT_EQ(Back.ReplaceTextHistory, "newer\r\nnew");
   EXPECT_FALSE(Back.SearchBackwards);
   EXPECT_TRUE(Back.SearchFromCaret);
+}
+
+// An Alt+letter two controls share only moves the focus between them and never ticks a box.
+TEST(QLSearchDialogs, EveryMnemonicReachesOneControl) {
+  TfmQLTextSearch Search;
+  TfmQLSearchReplace Replace;
+  for (QDialog* D : {static_cast<QDialog*>(&Search), static_cast<QDialog*>(&Replace)}) {
+    QList<QKeySequence> Keys;
+    for (const QAbstractButton* B : D->findChildren<QAbstractButton*>())
+      Keys << QKeySequence::mnemonic(B->text());
+    for (const QLabel* L : D->findChildren<QLabel*>()) Keys << QKeySequence::mnemonic(L->text());
+    Keys.removeAll(QKeySequence());
+    for (const QKeySequence& K : Keys)
+      EXPECT_EQ(Keys.count(K), 1) << D->windowTitle().toStdString() << ": " << K.toString().toStdString();
+  }
+  EXPECT_EQ(QKeySequence::mnemonic(Search.cbSearchSelectedOnly->text()), QKeySequence(Qt::ALT | Qt::Key_L));
 }

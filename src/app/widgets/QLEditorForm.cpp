@@ -1,20 +1,25 @@
 #include "app/widgets/QLEditorForm.h"
 
-#include "app/widgets/QLSearchDialogs.h"
-
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
+#include <initializer_list>
 
+#include "app/widgets/QLSearchDialogs.h"
 #include "qt/Guarded.h"
 #include "qt/QtControlWidget.h"
 
@@ -27,7 +32,7 @@ QString FromUtf8(const std::string& S) {
 // A tab's page: the widget hosting its view, and, once the shell let go of it, the tab itself.
 class TfmQLEditor::TTabPage : public QWidget {
  public:
-  TTabPage(TFileTab& ATab, QWidget* Parent) : QWidget(Parent), Tab(&ATab) {
+  TTabPage(TFileTab& ATab, TfmQLEditor& AForm, QWidget* Parent) : QWidget(Parent), Tab(&ATab), Form(AForm) {
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Host();
@@ -35,6 +40,8 @@ class TfmQLEditor::TTabPage : public QWidget {
   // A widget for the tab's view as it is now.
   void Host() {
     Control = new TQtControlWidget(Tab->View(), this);
+    QObject::connect(Control, &TQtControlWidget::PopupRequested, &Form,
+                     [this](QPoint GlobalPos) { Form.ShowEditorPopup(GlobalPos); });
     layout()->addWidget(Control);
     Control->show();
   }
@@ -47,6 +54,7 @@ class TfmQLEditor::TTabPage : public QWidget {
   TTabPage& operator=(const TTabPage&) = delete;
 
   TFileTab* Tab;
+  TfmQLEditor& Form;
   TQtControlWidget* Control;
   std::unique_ptr<TFileTab> Owned;
 };
@@ -65,16 +73,21 @@ TfmQLEditor::TfmQLEditor(QWidget* Parent) : QMainWindow(Parent) {
     if (!FShell) return;
     auto* Page = dynamic_cast<TTabPage*>(FPages->widget(Index));
     guarded([&] { FShell->PageSelected(Page == nullptr ? nullptr : Page->Tab); });
-    guarded([&] { UpdateFileActions(); });
+    guarded([&] { ActionsUpdate(); });
   });
 
   CreateStatusBar();
   FShell = std::make_unique<TQLEditorShell>(*this);
+  FSearch = std::make_unique<TQLSearchCommands>(
+      this, [this](const std::string& Text) { FShell->ShowStatusMessage(Text); });
+  CreateActions();
   CreateMenus();
+  CreateToolBar();
+  CreatePopupMenu();
   // The commands' states and the caret panels follow every user action, the hex view's caret
   // moves among them, once the program has nothing else to do.
   if (TAppHost* Host = PlatformServices().AppHost)
-    Host->OnIdle([this] { guarded([&] { UpdateFileActions(); }); });
+    Host->OnIdle([this] { guarded([&] { ActionsUpdate(); }); });
   // Each return to the program looks for files other programs changed or deleted.
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
     if (State == Qt::ApplicationActive && FShell) guarded([&] { FShell->ApplicationFocused(); });
@@ -89,137 +102,367 @@ TfmQLEditor::~TfmQLEditor() {
   FShell.reset();
 }
 
-QAction* TfmQLEditor::AddAction(QMenu* Menu, const char* Name, const char* Caption, const QKeySequence& Key,
-                                void (TQLEditorShell::*Handler)(), bool NeedsText) {
-  QAction* A = Menu->addAction(QString::fromLatin1(Caption));
-  A->setObjectName(QString::fromLatin1(Name));
-  A->setShortcut(Key);
-  connect(A, &QAction::triggered, this, [this, Handler, NeedsText] {
-    // A short cut can come before the enabled state caught up with a document opened from an event.
-    if (!NeedsText || FShell->ActiveEditor() != nullptr) guarded([&] { (FShell.get()->*Handler)(); });
-    guarded([&] { UpdateFileActions(); });
-  });
-  return A;
+namespace {
+#include "toolbar/actClose.xpm"
+#include "toolbar/actCopy.xpm"
+#include "toolbar/actCut.xpm"
+#include "toolbar/actDecrypt.xpm"
+#include "toolbar/actEncrypt.xpm"
+#include "toolbar/actFind.xpm"
+#include "toolbar/actGotoLine.xpm"
+#include "toolbar/actNew.xpm"
+#include "toolbar/actOpen.xpm"
+#include "toolbar/actOpenInBrowser.xpm"
+#include "toolbar/actOptions.xpm"
+#include "toolbar/actPaste.xpm"
+#include "toolbar/actPrint.xpm"
+#include "toolbar/actPrintPreview.xpm"
+#include "toolbar/actRedo.xpm"
+#include "toolbar/actReplace.xpm"
+#include "toolbar/actSave.xpm"
+#include "toolbar/actUndo.xpm"
+
+// The commands that have a picture, on the tool bar and beside their menu items.
+const char* const* ImageOf(TQLAction Action) {
+  switch (Action) {
+    case actNew:
+      return actNew_xpm;
+    case actOpen:
+      return actOpen_xpm;
+    case actSave:
+      return actSave_xpm;
+    case actClose:
+      return actClose_xpm;
+    case actEncrypt:
+      return actEncrypt_xpm;
+    case actDecrypt:
+      return actDecrypt_xpm;
+    case actCut:
+      return actCut_xpm;
+    case actCopy:
+      return actCopy_xpm;
+    case actPaste:
+      return actPaste_xpm;
+    case actUndo:
+      return actUndo_xpm;
+    case actRedo:
+      return actRedo_xpm;
+    case actFind:
+      return actFind_xpm;
+    case actReplace:
+      return actReplace_xpm;
+    case actGotoLine:
+      return actGotoLine_xpm;
+    case actPrint:
+      return actPrint_xpm;
+    case actPrintPreview:
+      return actPrintPreview_xpm;
+    case actOpenInBrowser:
+      return actOpenInBrowser_xpm;
+    case actOptions:
+      return actOptions_xpm;
+    default:
+      return nullptr;
+  }
+}
+
+// "-" in a layout is a separator.
+constexpr int Separator = -1;
+
+// A separator only between two items: commands not in this build leave no empty groups behind.
+void AddItems(QWidget* Target, QAction* const* Actions, std::initializer_list<int> Layout,
+              const std::function<void(QAction*)>& Add, const std::function<void()>& AddSeparator) {
+  bool Pending = false;
+  bool Any = false;
+  for (const int Item : Layout) {
+    if (Item == Separator) {
+      Pending = Any;
+      continue;
+    }
+    QAction* A = Actions[Item];
+    if (A == nullptr) continue;
+    if (Pending) AddSeparator();
+    Pending = false;
+    Any = true;
+    Add(A);
+  }
+  (void)Target;
+}
+
+void AddToMenu(QMenu* Menu, QAction* const* Actions, std::initializer_list<int> Layout) {
+  AddItems(
+      Menu, Actions, Layout, [Menu](QAction* A) { Menu->addAction(A); }, [Menu] { Menu->addSeparator(); });
+}
+
+// Glyph Index of a strip of equal glyphs as a picture of its own.
+QIcon GlyphIcon(const TPixelImage& Strip, int Count, int Index) {
+  const QImage All(reinterpret_cast<const uchar*>(Strip.Pixels.data()), Strip.Width, Strip.Height,
+                   Strip.Width * 4, QImage::Format_ARGB32);
+  const int W = Strip.Width / Count;
+  return QIcon(QPixmap::fromImage(All.copy(Index * W, 0, W, Strip.Height)));
+}
+}  // namespace
+
+void TfmQLEditor::CreateActions() {
+  for (const TQLActionInfo& Info : QLActions()) {
+    // A command of a feature this build does not have is left out rather than shown dead.
+    if (!Info.Available) continue;
+    const QString Caption = QString::fromLatin1(Info.Caption);
+    const QString Keys = QString::fromLatin1(Info.ShortCut);
+    // The menus spell the short cut our way ("Shift+Ctrl+Z"): a text with a tab keeps Qt's own
+    // spelling out of the menu.
+    auto* A = new QAction(Keys.isEmpty() ? Caption : Caption + QLatin1Char('\t') + Keys, this);
+    A->setObjectName(QString::fromLatin1(Info.Name));
+    A->setShortcut(QKeySequence::fromString(Keys, QKeySequence::PortableText));
+    const QString Hint = QString::fromLatin1(Info.Hint);
+    A->setStatusTip(Hint);
+    A->setToolTip(Hint.isEmpty() ? Caption : Hint);
+    A->setCheckable(Info.Checkable);
+    if (const char* const* Xpm = ImageOf(Info.Action)) A->setIcon(QIcon(QPixmap(Xpm)));
+    // Short cuts work while the window is active, whichever of its controls has the focus.
+    addAction(A);
+    const TQLAction Action = Info.Action;
+    connect(A, &QAction::triggered, this, [this, Action] {
+      // A short cut can come before the enabled states caught up with a document opened from an
+      // event: the command is checked once more against the document as it is now.
+      bool Enabled = false;
+      guarded([&] { Enabled = FShell->ActionsUpdate(FSearch->CanFindNext())[Action].Enabled; });
+      if (Enabled) guarded([&] { ExecuteAction(Action); });
+      guarded([&] { ActionsUpdate(); });
+    });
+    FActions[Info.Action] = A;
+  }
+  FActions[actAbout]->setStatusTip(QStringLiteral("About Quillo"));
+}
+
+void TfmQLEditor::ExecuteAction(TQLAction Action) {
+  TQLEditorShell& S = *FShell;
+  switch (Action) {
+    case actNew:
+      S.actNewExecute();
+      break;
+    case actOpen:
+      S.actOpenExecute();
+      break;
+    case actReload:
+      S.actReloadExecute();
+      break;
+    case actClose:
+      S.actCloseExecute();
+      break;
+    case actCloseAll:
+      S.actCloseAllExecute();
+      break;
+    case actSave:
+      S.actSaveExecute();
+      break;
+    case actSaveAs:
+      S.actSaveAsExecute();
+      break;
+    case actReadOnly:
+      S.actReadOnlyExecute();
+      break;
+    case actExit:
+      close();
+      break;
+    case actUndo:
+      S.actUndoExecute();
+      break;
+    case actRedo:
+      S.actRedoExecute();
+      break;
+    case actCut:
+      S.actCutExecute();
+      break;
+    case actCopy:
+      S.actCopyExecute();
+      break;
+    case actPaste:
+      S.actPasteExecute();
+      break;
+    case actSelectAll:
+      S.actSelectAllExecute();
+      break;
+    case actGotoLine:
+      S.actGotoLineExecute();
+      break;
+    case actFind:
+      FSearch->Find(S.ActiveEditor());
+      break;
+    case actFindNext:
+      FSearch->FindNext(S.ActiveEditor());
+      break;
+    case actFindPrevious:
+      FSearch->FindPrevious(S.ActiveEditor());
+      break;
+    case actReplace:
+      FSearch->Replace(S.ActiveEditor());
+      break;
+    case actColumnSelectMode:
+      S.actColumnSelectModeExecute();
+      break;
+    case actInsertGuid:
+      S.actInsertGuidExecute();
+      break;
+    case actInsertShortDate:
+      S.actInsertShortDateExecute();
+      break;
+    case actInsertLongDate:
+      S.actInsertLongDateExecute();
+      break;
+    case actInsertShortDateTime:
+      S.actInsertShortDateTimeExecute();
+      break;
+    case actInsertLongDateTime:
+      S.actInsertLongDateTimeExecute();
+      break;
+    case actViewToolbar:
+      S.actViewToolbarExecute();
+      break;
+    case actViewStatusBar:
+      S.actViewStatusBarExecute();
+      break;
+    case actAbout:
+      actAboutExecute();
+      break;
+    default:
+      break;  // not in this build: never shown
+  }
 }
 
 void TfmQLEditor::CreateMenus() {
+  QAction* const* A = FActions;
   QMenu* File = menuBar()->addMenu(QStringLiteral("&File"));
-  actOpen = File->addAction(QStringLiteral("Open..."));
-  actOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  actOpen->setStatusTip(QStringLiteral("Open file"));
-  connect(actOpen, &QAction::triggered, this, [this] { guarded([&] { FShell->actOpenExecute(); }); });
-  actNew = File->addAction(QStringLiteral("New"));
-  actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  actNew->setStatusTip(QStringLiteral("New file"));
-  connect(actNew, &QAction::triggered, this, [this] { guarded([&] { FShell->actNewExecute(); }); });
-  actSave = AddAction(File, "actSave", "Save", QKeySequence(Qt::CTRL | Qt::Key_S),
-                      &TQLEditorShell::actSaveExecute, true);
-  actSaveAs =
-      AddAction(File, "actSaveAs", "Save As...", QKeySequence(), &TQLEditorShell::actSaveAsExecute, true);
-  actClose = AddAction(File, "actClose", "Close", QKeySequence(Qt::CTRL | Qt::Key_F4),
-                       &TQLEditorShell::actCloseExecute);
-  actCloseAll =
-      AddAction(File, "actCloseAll", "Close All", QKeySequence(), &TQLEditorShell::actCloseAllExecute);
-  actReload = AddAction(File, "actReload", "Reload", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R),
-                        &TQLEditorShell::actReloadExecute);
-  actReadOnly =
-      AddAction(File, "actReadOnly", "Read Only", QKeySequence(), &TQLEditorShell::actReadOnlyExecute);
-  actReadOnly->setCheckable(true);
-  connect(File, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateFileActions(); }); });
+  AddToMenu(File, A,
+            {actOpen, actNew, actReload, actClose, actCloseAll, Separator, actEncrypt, actDecrypt, Separator,
+             actSave, actSaveAs, actSaveAll});
+  if (A[actExportHtml] != nullptr || A[actExportRtf] != nullptr) {
+    QMenu* Export = File->addMenu(QStringLiteral("Export"));
+    AddToMenu(Export, A, {actExportHtml, actExportRtf});
+  }
+  AddToMenu(File, A, {actOpenInBrowser, actReadOnly});
   File->addSeparator();
-  actExit = File->addAction(QStringLiteral("Exit"));
-  actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-  actExit->setStatusTip(QStringLiteral("Exit"));
-  connect(actExit, &QAction::triggered, this, &QWidget::close);
+  AddToMenu(File, A, {actPrinterSetup, actPageSetup, actPrintPreview, actPrint, Separator, actExit});
 
   QMenu* Edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  actGotoLine = AddAction(Edit, "actGotoLine", "Goto Line...", QKeySequence(Qt::CTRL | Qt::Key_G),
-                          &TQLEditorShell::actGotoLineExecute, true);
-  actGotoLine->setStatusTip(QStringLiteral("Goto line"));
-  Edit->addSeparator();
-  actColumnSelectMode = AddAction(Edit, "actColumnSelectMode", "Column Select Mode",
-                                  QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_B),
-                                  &TQLEditorShell::actColumnSelectModeExecute, true);
-  actColumnSelectMode->setCheckable(true);
+  AddToMenu(Edit, A,
+            {actUndo, actRedo, Separator, actCut, actCopy, actPaste, actSelectAll, Separator, actGotoLine,
+             actFind, actFindNext, actFindPrevious, actReplace, Separator, actColumnSelectMode});
   Edit->addSeparator();
   QMenu* Insert = Edit->addMenu(QStringLiteral("Insert"));
-  actInsertGuid =
-      AddAction(Insert, "actInsertGuid", "Insert Guid", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_G),
-                &TQLEditorShell::actInsertGuidExecute, true);
-  actInsertGuid->setStatusTip(QStringLiteral("Insert a randomly generated GUID"));
-  actInsertShortDate = AddAction(Insert, "actInsertShortDate", "Insert Short Date", QKeySequence(),
-                                 &TQLEditorShell::actInsertShortDateExecute, true);
-  actInsertLongDate = AddAction(Insert, "actInsertLongDate", "Insert Long Date", QKeySequence(),
-                                &TQLEditorShell::actInsertLongDateExecute, true);
-  actInsertShortDateTime = AddAction(Insert, "actInsertShortDateTime", "Insert Short Date Time",
-                                     QKeySequence(), &TQLEditorShell::actInsertShortDateTimeExecute, true);
-  actInsertLongDateTime = AddAction(Insert, "actInsertLongDateTime", "Insert Long Date Time", QKeySequence(),
-                                    &TQLEditorShell::actInsertLongDateTimeExecute, true);
-  connect(Edit, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateFileActions(); }); });
-
-  QMenu* Search = menuBar()->addMenu(QStringLiteral("&Search"));
-  FSearch = std::make_unique<TQLSearchCommands>(this, [this](const std::string& Text) { FShell->ShowStatusMessage(Text); });
-  auto AddSearch = [&](const char* Name, const char* Caption, const QKeySequence& Key,
-                       void (TQLSearchCommands::*Handler)(TCustomSrcEdit*)) {
-    QAction* A = Search->addAction(QString::fromLatin1(Caption));
-    A->setObjectName(QString::fromLatin1(Name));
-    A->setShortcut(Key);
-    connect(A, &QAction::triggered, this, [this, Handler] {
-      guarded([&] {
-        if (TCustomSrcEdit* Editor = FShell->ActiveEditor()) ((*FSearch).*Handler)(Editor);
-        UpdateFileActions();
-      });
-    });
-    return A;
-  };
-  actFind = AddSearch("actFind", "Find...", QKeySequence(Qt::CTRL | Qt::Key_F), &TQLSearchCommands::Find);
-  actFindNext = AddSearch("actFindNext", "Find Next", QKeySequence(Qt::Key_F3), &TQLSearchCommands::FindNext);
-  actFindPrevious =
-      AddSearch("actFindPrevious", "Find Previous", QKeySequence(Qt::CTRL | Qt::Key_F3), &TQLSearchCommands::FindPrevious);
-  actReplace = AddSearch("actReplace", "Replace...", QKeySequence(Qt::CTRL | Qt::Key_R), &TQLSearchCommands::Replace);
-  connect(Search, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateFileActions(); }); });
+  AddToMenu(
+      Insert, A,
+      {actInsertGuid, actInsertShortDate, actInsertLongDate, actInsertShortDateTime, actInsertLongDateTime});
 
   QMenu* View = menuBar()->addMenu(QStringLiteral("&View"));
+  AddToMenu(View, A, {actOptions});
   FHighlightMenu = View->addMenu(QStringLiteral("Highlight Mode"));
+  FHighlightMenu->setObjectName(QStringLiteral("mitViewHighlight"));
   FHighlightGroup = new QActionGroup(this);
   FHighlightGroup->setExclusive(true);
-  // Only a text document has a highlighter to choose.
-  connect(View, &QMenu::aboutToShow, this, [this] {
-    guarded([&] { FHighlightMenu->setEnabled(FShell && FShell->ActiveEditor() != nullptr); });
-  });
   connect(FHighlightMenu, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateHighlightMenu(); }); });
+  AddToMenu(View, A, {actViewToolbar, actViewStatusBar});
 
-  FToolBar = addToolBar(QStringLiteral("Standard"));
-  FToolBar->setObjectName(QStringLiteral("ToolBar1"));
-  FToolBar->setMovable(false);
-  FToolBar->addAction(actNew);
-  FToolBar->addAction(actOpen);
-  FToolBar->addAction(actSave);
+  QMenu* Help = menuBar()->addMenu(QStringLiteral("&Help"));
+  AddToMenu(Help, A, {actAbout});
+
+  // A menu shows the states as they are the moment it opens.
+  for (QMenu* M : {File, Edit, View, Help})
+    connect(M, &QMenu::aboutToShow, this, [this] { guarded([&] { ActionsUpdate(); }); });
 }
 
-void TfmQLEditor::UpdateFileActions() {
-  if (!FShell || actSave == nullptr) return;
-  const bool Text = FShell->ActiveEditor() != nullptr;
-  actSave->setEnabled(Text);
-  actSaveAs->setEnabled(Text);
-  TFileTab* Tab = FShell->ActiveTab();
-  actReadOnly->setEnabled(Tab != nullptr);
-  actReadOnly->setChecked(Tab != nullptr && Tab->GetReadOnly());
-  TSrcEdit* Editor = FShell->ActiveEditor();
-  const bool Writable = Text && !Tab->GetReadOnly();
-  actGotoLine->setEnabled(Text);
-  actInsertGuid->setEnabled(Text);
-  actColumnSelectMode->setEnabled(Text);
-  actColumnSelectMode->setChecked(Text && Editor->SelectionMode() == smColumn);
-  for (QAction* A : {actInsertShortDate, actInsertLongDate, actInsertShortDateTime, actInsertLongDateTime})
-    A->setEnabled(Writable);
-  FShell->UpdateCaretPanels();
-  if (FSearch) {
-    actFind->setEnabled(Text);
-    actFindNext->setEnabled(Text && FSearch->CanFindNext());
-    actFindPrevious->setEnabled(Text && FSearch->CanFindNext());
-    actReplace->setEnabled(Text && !FShell->ActiveEditor()->ReadOnly());
+void TfmQLEditor::CreateToolBar() {
+  FToolBar = addToolBar(QStringLiteral("Standard"));
+  FToolBar->setObjectName(QStringLiteral("ToolBar"));
+  FToolBar->setMovable(false);
+  FToolBar->setFloatable(false);
+  FToolBar->setIconSize(QSize(16, 16));
+  FToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  // The bar has no menu of its own for hiding it: View's Show Toolbar does that.
+  FToolBar->toggleViewAction()->setVisible(false);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  QToolBar* Bar = FToolBar;
+  AddItems(
+      Bar, FActions, {actNew,     actOpen,   actSave,         actClose,         Separator,  actEncrypt,
+                      actDecrypt, Separator, actCut,          actCopy,          actPaste,   Separator,
+                      actUndo,    actRedo,   Separator,       actFind,          actReplace, actGotoLine,
+                      Separator,  actPrint,  actPrintPreview, actOpenInBrowser, Separator,  actOptions},
+      [Bar](QAction* A) { Bar->addAction(A); }, [Bar] { Bar->addSeparator(); });
+}
+
+void TfmQLEditor::CreatePopupMenu() {
+  FEditorPopup = new QMenu(this);
+  FEditorPopup->setObjectName(QStringLiteral("EditorPopup"));
+  AddToMenu(FEditorPopup, FActions, {actClose, Separator, actCut, actCopy, actPaste});
+  FEditorPopup->addSeparator();
+  FToggleBookmarks = FEditorPopup->addMenu(QStringLiteral("Toggle Bookmarks"));
+  FToggleBookmarks->setObjectName(QStringLiteral("mitPToggleBookmark"));
+  FGotoBookmarks = FEditorPopup->addMenu(QStringLiteral("Goto Bookmarks"));
+  FGotoBookmarks->setObjectName(QStringLiteral("mitPGotoBookmark"));
+  const TQLBookmarkImages& Images = FShell->imgBookmarks();
+  for (QMenu* Menu : {FToggleBookmarks, FGotoBookmarks}) {
+    const bool Toggle = Menu == FToggleBookmarks;
+    // Items 1 to 9, then 0 as the tenth, each with its digit's glyph.
+    for (int Item = 1; Item <= 10; ++Item) {
+      const int Tag = Item % 10;
+      QAction* A = Menu->addAction(Item < 10 ? QStringLiteral("Bookmark &%1").arg(Item)
+                                             : QStringLiteral("Bookmark 1&0"));
+      A->setObjectName(QStringLiteral("%1%2").arg(Toggle ? "mitToggleBookmark" : "mitGotoBookmark").arg(Tag));
+      A->setData(Tag);
+      A->setIcon(GlyphIcon(Images.Strip(), Images.Count(), Tag));
+      connect(A, &QAction::triggered, this, [this, Toggle, Tag] {
+        guarded([&] {
+          if (Toggle) {
+            FShell->mitToggleBookmarkClick(Tag);
+          } else {
+            FShell->mitGotoBookmarkClick(Tag);
+          }
+        });
+        guarded([&] { ActionsUpdate(); });
+      });
+    }
   }
+  connect(FEditorPopup, &QMenu::aboutToShow, this, [this] { guarded([&] { ActionsUpdate(); }); });
+  // The tab strip offers the same menu.
+  FPages->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FPages->tabBar(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& Pos) { ShowEditorPopup(FPages->tabBar()->mapToGlobal(Pos)); });
+}
+
+void TfmQLEditor::ShowEditorPopup(const QPoint& GlobalPos) {
+  guarded([&] { ActionsUpdate(); });
+  FEditorPopup->popup(GlobalPos);
+}
+
+void TfmQLEditor::ActionsUpdate() {
+  if (!FShell || FEditorPopup == nullptr) return;
+  const TQLActionStates States = FShell->ActionsUpdate(FSearch->CanFindNext());
+  for (const TQLActionInfo& Info : QLActions()) {
+    QAction* A = FActions[Info.Action];
+    if (A == nullptr) continue;
+    A->setEnabled(States[Info.Action].Enabled);
+    if (A->isCheckable()) A->setChecked(States[Info.Action].Checked);
+  }
+  FHighlightMenu->setEnabled(States.HighlightMenu);
+  FToggleBookmarks->setEnabled(States.BookmarkMenus);
+  FGotoBookmarks->setEnabled(States.BookmarkMenus);
+}
+
+void TfmQLEditor::actAboutExecute() {
+  QMessageBox Box(QMessageBox::Information, QStringLiteral("About Quillo"),
+                  QStringLiteral("<b>Quillo</b> %1<br>A desktop editor for program source.<br><br>"
+                                 "Tamberlyn &lt;quillo@tamberlyn.example&gt;")
+                      .arg(QStringLiteral(QUILLO_APP_VERSION)),
+                  QMessageBox::Ok, this);
+  Box.setObjectName(QStringLiteral("fmAbout"));
+  Box.setTextFormat(Qt::RichText);
+  Box.exec();
+}
+
+bool TfmQLEditor::event(QEvent* Event) {
+  // The hint reached the shell through the application's hint handler already.
+  if (Event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(Event);
 }
 
 QAction* TfmQLEditor::Action(const char* Name) const {
@@ -237,7 +480,7 @@ void TfmQLEditor::closeEvent(QCloseEvent* Event) {
   } else {
     Event->ignore();
   }
-  guarded([&] { UpdateFileActions(); });
+  guarded([&] { ActionsUpdate(); });
 }
 
 TWindowPlacement TfmQLEditor::GetWindowPlacement() const {
@@ -304,7 +547,7 @@ void TfmQLEditor::UpdateHighlightMenu() {
 void TfmQLEditor::FormCreate(const std::vector<std::string>& Arguments) {
   guarded([&] { FShell->FormCreate(Arguments); });
   guarded([&] { UpdateHighlightMenu(); });
-  guarded([&] { UpdateFileActions(); });
+  guarded([&] { ActionsUpdate(); });
 }
 
 TfmQLEditor::TTabPage* TfmQLEditor::PageOf(const TFileTab& Tab) const {
@@ -343,7 +586,7 @@ std::string TfmQLEditor::DescribeTabs() const {
 // ---- TQLEditorView ---------------------------------------------------------------------------------
 
 void TfmQLEditor::AddPage(TFileTab& Tab) {
-  auto* Page = new TTabPage(Tab, FPages);
+  auto* Page = new TTabPage(Tab, *this, FPages);
   FPages->addTab(Page, FromUtf8(Tab.Caption()));
 }
 

@@ -57,51 +57,45 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   void ShowStatusBar(bool Visible) override;
 
   QAction* Action(const char* Name) const;
+  // Every command's enabled and checked state and the caret panels, as the shell decides them. Runs
+  // whenever the program falls idle, and as a menu opens.
+  void ActionsUpdate();
+  QAction* Action(TQLAction A) const { return FActions[A]; }
+  QToolBar* ToolBar() const { return FToolBar; }
+  QMenu* EditorPopup() const { return FEditorPopup; }
 
  protected:
   // The close query: every document is offered for saving first; a Cancel keeps the window.
   void closeEvent(QCloseEvent* Event) override;
+  // Hints go to status panel 0 (the shell's ApplicationHint), not over the whole status bar.
+  bool event(QEvent* Event) override;
 
  private:
   class TTabPage;
   TTabPage* PageOf(const TFileTab& Tab) const;
   int PageIndexOf(const TFileTab& Tab) const;
+  void CreateActions();
   void CreateMenus();
+  void CreateToolBar();
+  void CreatePopupMenu();
   void CreateStatusBar();
+  // Runs a command of the table; its enabling guarantees what it needs.
+  void ExecuteAction(TQLAction Action);
   // The "Highlight Mode" entries follow the shell's list, with the active editor's one checked.
   void UpdateHighlightMenu();
-  // Save, Save As, Find, Goto Line, Insert Guid and Column Select Mode need a text document;
-  // Replace and the date inserts a writable one; Find Next and Find Previous a search done before;
-  // Read Only and Column Select Mode show the active document's state. The caret panels follow.
-  void UpdateFileActions();
-  QAction* AddAction(QMenu* Menu, const char* Name, const char* Caption, const QKeySequence& Key,
-                     void (TQLEditorShell::*Handler)(), bool NeedsText = false);
+  // The pop-up menu opens on a tab or an editor: its bookmark items need a text document.
+  void ShowEditorPopup(const QPoint& GlobalPos);
+  void actAboutExecute();
 
   QTabWidget* FPages = nullptr;
   QLabel* FPanels[3] = {};
   QMenu* FHighlightMenu = nullptr;
   QActionGroup* FHighlightGroup = nullptr;
   std::vector<QAction*> FHighlightActions;
-  QAction* actNew = nullptr;
-  QAction* actOpen = nullptr;
-  QAction* actExit = nullptr;
-  QAction* actSave = nullptr;
-  QAction* actSaveAs = nullptr;
-  QAction* actClose = nullptr;
-  QAction* actCloseAll = nullptr;
-  QAction* actReload = nullptr;
-  QAction* actReadOnly = nullptr;
-  QAction* actFind = nullptr;
-  QAction* actFindNext = nullptr;
-  QAction* actFindPrevious = nullptr;
-  QAction* actReplace = nullptr;
-  QAction* actGotoLine = nullptr;
-  QAction* actColumnSelectMode = nullptr;
-  QAction* actInsertGuid = nullptr;
-  QAction* actInsertShortDate = nullptr;
-  QAction* actInsertLongDate = nullptr;
-  QAction* actInsertShortDateTime = nullptr;
-  QAction* actInsertLongDateTime = nullptr;
+  QAction* FActions[QLActionCount] = {};
+  QMenu* FEditorPopup = nullptr;
+  QMenu* FToggleBookmarks = nullptr;
+  QMenu* FGotoBookmarks = nullptr;
   std::unique_ptr<TQLSearchCommands> FSearch;
   QToolBar* FToolBar = nullptr;
   std::unique_ptr<TQLEditorShell> FShell;

@@ -61,7 +61,8 @@ TfmQLTextSearch::TfmQLTextSearch(QWidget* Parent) : QDialog(Parent) {
   cbSearchCaseSensitive = new QCheckBox(QStringLiteral("C&ase sensitive"), gbSearchOptions);
   cbSearchWholeWords = new QCheckBox(QStringLiteral("&Whole words only"), gbSearchOptions);
   cbSearchFromCursor = new QCheckBox(QStringLiteral("Search from &caret"), gbSearchOptions);
-  cbSearchSelectedOnly = new QCheckBox(QStringLiteral("&Se&lected text only"), gbSearchOptions);
+  // One ampersand only: Qt makes the first one the mnemonic, and Alt+S already belongs to "Search for".
+  cbSearchSelectedOnly = new QCheckBox(QStringLiteral("Se&lected text only"), gbSearchOptions);
   rgSearchDirection = new QGroupBox(QStringLiteral("Direction"), this);
   rbForward = new QRadioButton(QStringLiteral("&Forward"), rgSearchDirection);
   rbBackward = new QRadioButton(QStringLiteral("&Backward"), rgSearchDirection);
@@ -135,7 +136,6 @@ void TfmQLTextSearch::UpdateHistories() { AddComboHistory(cbSearchText); }
 
 TfmQLSearchReplace::TfmQLSearchReplace(QWidget* Parent) : TfmQLTextSearch(Parent) {
   setWindowTitle(QStringLiteral("Replace Text"));
-  cbSearchSelectedOnly->setText(QStringLiteral("Se&lected text only"));
   lblReplaceText = new QLabel(QStringLiteral("&Replace with:"), this);
   cbReplaceText = NewCombo(this);
   lblReplaceText->setBuddy(cbReplaceText);

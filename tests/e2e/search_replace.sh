@@ -1,0 +1,101 @@
+#!/bin/sh
+# The real program under Xvfb, driven by the keyboard: Find selects the first "cat" and typing over
+# it leaves "dog"; Replace then asks before each later "cat": No for the first, Yes to all for the
+# rest. Saved with Ctrl+S, the bytes on disk show every step: a Find that selected nothing would
+# have put "dog" at the start, a skip or a Yes to all that misbehaved would change the cats.
+#   search_replace.sh QUILLO
+set -eu
+quillo=$1
+case $quillo in /*) ;; *) quillo=$PWD/$quillo ;; esac
+
+if [ "${SEARCH_REPLACE_INNER:-}" != 1 ]; then
+  for tool in xvfb-run xdotool; do
+    if ! command -v $tool >/dev/null 2>&1; then
+      echo "$tool not found"
+      exit 0
+    fi
+  done
+  SEARCH_REPLACE_INNER=1
+  export SEARCH_REPLACE_INNER
+  exec timeout -k 5 90 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$quillo"
+fi
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  if [ -s "$work/out.txt" ]; then echo "-- quillo's output:"; cat "$work/out.txt"; fi
+  exit 1
+}
+QUILLO_CONFIG_DIR=$work/config
+export QUILLO_CONFIG_DIR
+cd "$work"
+printf 'a cat, a cat, a cat, a cat\n' >pets.txt
+
+"$quillo" pets.txt >out.txt 2>&1 &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillo$' | head -n 1) || true
+[ -n "$wid" ] || fail "no window named Quillo appeared"
+sleep 1
+# There is no window manager: every window that should have the keyboard gets it from us.
+timeout 10 xdotool windowfocus --sync "$wid" || true
+sleep 0.5
+
+keys() { timeout 10 xdotool key --delay 60 "$@" || fail "xdotool key $*"; sleep 0.3; }
+typed() { timeout 10 xdotool type --delay 40 "$1" || fail "typing $1"; sleep 0.3; }
+# Waits for the dialog with this caption and gives it the keyboard.
+dialog() {
+  did=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
+  [ -n "$did" ] || fail "no dialog named [$1] appeared"
+  timeout 10 xdotool windowfocus --sync "$did" || true
+  sleep 0.3
+}
+# Waits until no window with this caption is visible any more.
+closed() {
+  i=0
+  while timeout 5 xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
+    [ $i -lt 50 ] || fail "the dialog [$1] did not close"
+    sleep 0.2
+    i=$((i + 1))
+  done
+}
+editor() { timeout 10 xdotool windowfocus --sync "$wid" || true; sleep 0.3; }
+
+keys ctrl+f
+dialog 'Search Text'
+typed cat
+keys Return               # OK is the default button
+closed 'Search Text'
+editor
+typed dog                 # replaces the selected match
+
+keys ctrl+r
+dialog 'Replace Text'
+keys ctrl+a               # the field comes filled with the last search
+typed cat
+keys Tab                  # on to "Replace with"
+typed cow
+keys Return
+dialog 'Confirm Replace'
+keys alt+n                # keep the second cat
+sleep 0.5
+dialog 'Confirm Replace'
+keys alt+a                # and replace all the others
+closed 'Confirm Replace'
+
+editor
+keys ctrl+s
+expected=$(printf 'a dog, a cat, a cow, a cow\n' | od -An -c)
+i=0
+while actual=$(od -An -c pets.txt) && [ "$actual" != "$expected" ] && [ $i -lt 25 ]; do
+  sleep 0.2
+  i=$((i + 1))
+done
+[ "$actual" = "$expected" ] || fail "pets.txt holds [$actual], expected [$expected]"
+kill -0 "$pid" 2>/dev/null || fail "quillo is not running"
+echo "1 passed, 0 failed"
