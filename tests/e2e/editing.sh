@@ -4,45 +4,15 @@
 # the first line alone.
 #   editing.sh QUILLO
 set -eu
-quillo=$1
-case $quillo in /*) ;; *) quillo=$PWD/$quillo ;; esac
+. "$(dirname "$0")/lib.sh"
+quillo=$(e2e_absolute "$1")
+e2e_need xvfb-run xdotool xclip
+e2e_under_xvfb "$quillo"
+e2e_workdir
 
-if [ "${EDITING_INNER:-}" != 1 ]; then
-  for tool in xvfb-run xdotool xclip; do
-    if ! command -v $tool >/dev/null 2>&1; then
-      echo "$tool not found"
-      exit 0
-    fi
-  done
-  EDITING_INNER=1
-  export EDITING_INNER
-  exec timeout -k 5 90 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$quillo"
-fi
-
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  if [ -s "$work/out.txt" ]; then echo "-- quillo's output:"; cat "$work/out.txt"; fi
-  exit 1
-}
-QUILLO_CONFIG_DIR=$work/config
-export QUILLO_CONFIG_DIR
-cd "$work"
-
-"$quillo" >out.txt 2>&1 &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillo$' | head -n 1) || true
-[ -n "$wid" ] || fail "no window named Quillo appeared"
+e2e_start_quillo
 sleep 1
-# There is no window manager: give the window the keyboard ourselves.
-timeout 10 xdotool windowfocus --sync "$wid" || true
-sleep 0.5
+e2e_focus
 
 keys() { timeout 10 xdotool key --delay 60 "$@" || fail "xdotool key $*"; sleep 0.3; }
 timeout 10 xdotool type --delay 40 'hello world' || fail "typing"

@@ -5,46 +5,16 @@
 # have put "dog" at the start, a skip or a Yes to all that misbehaved would change the cats.
 #   search_replace.sh QUILLO
 set -eu
-quillo=$1
-case $quillo in /*) ;; *) quillo=$PWD/$quillo ;; esac
-
-if [ "${SEARCH_REPLACE_INNER:-}" != 1 ]; then
-  for tool in xvfb-run xdotool; do
-    if ! command -v $tool >/dev/null 2>&1; then
-      echo "$tool not found"
-      exit 0
-    fi
-  done
-  SEARCH_REPLACE_INNER=1
-  export SEARCH_REPLACE_INNER
-  exec timeout -k 5 90 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$quillo"
-fi
-
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  if [ -s "$work/out.txt" ]; then echo "-- quillo's output:"; cat "$work/out.txt"; fi
-  exit 1
-}
-QUILLO_CONFIG_DIR=$work/config
-export QUILLO_CONFIG_DIR
-cd "$work"
+. "$(dirname "$0")/lib.sh"
+quillo=$(e2e_absolute "$1")
+e2e_need xvfb-run xdotool
+e2e_under_xvfb "$quillo"
+e2e_workdir
 printf 'a cat, a cat, a cat, a cat\n' >pets.txt
 
-"$quillo" pets.txt >out.txt 2>&1 &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillo$' | head -n 1) || true
-[ -n "$wid" ] || fail "no window named Quillo appeared"
+e2e_start_quillo pets.txt
 sleep 1
-# There is no window manager: every window that should have the keyboard gets it from us.
-timeout 10 xdotool windowfocus --sync "$wid" || true
-sleep 0.5
+e2e_focus
 
 keys() { timeout 10 xdotool key --delay 60 "$@" || fail "xdotool key $*"; sleep 0.3; }
 typed() { timeout 10 xdotool type --delay 40 "$1" || fail "typing $1"; sleep 0.3; }

@@ -3,40 +3,13 @@
 # tabs. A screenshot of the screen is kept in ARTIFACTS (window_tabs.png) for a look by eye.
 #   window_tabs.sh QUILLO ARTIFACTS
 set -eu
-quillo=$1
-artifacts=$2
-case $quillo in /*) ;; *) quillo=$PWD/$quillo ;; esac
-case $artifacts in /*) ;; *) artifacts=$PWD/$artifacts ;; esac
-
-if [ "${WINDOW_TABS_INNER:-}" != 1 ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "xvfb-run not found"
-    exit 0
-  fi
-  mkdir -p "$artifacts"
-  WINDOW_TABS_INNER=1
-  export WINDOW_TABS_INNER
-  # The whole run is bounded, whatever hangs inside it.
-  exec timeout -k 5 90 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$quillo" "$artifacts"
-fi
-
-fail() {
-  echo "FAILED: $*"
-  if [ -s "$work/out.txt" ]; then echo "-- quillo's output:"; cat "$work/out.txt"; fi
-  exit 1
-}
-
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# Settings of our own, so the user's colours cannot change what is shown.
-QUILLO_CONFIG_DIR=$work/config
-export QUILLO_CONFIG_DIR
-cd "$work"
+. "$(dirname "$0")/lib.sh"
+quillo=$(e2e_absolute "$1")
+artifacts=$(e2e_absolute "$2")
+e2e_need xvfb-run
+mkdir -p "$artifacts"
+e2e_under_xvfb "$quillo" "$artifacts"
+e2e_workdir
 cat >a.cpp <<'SOURCE'
 // A comment line in the C++ highlighter's comment colour.
 #include <cstdio>
@@ -52,11 +25,7 @@ cat >b.sql <<'SOURCE'
 select name, count(*) from users where id > 10 group by name;
 SOURCE
 
-"$quillo" --debug-dump-tabs a.cpp b.sql >out.txt 2>&1 &
-pid=$!
-
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillo$' | head -n 1) || true
-[ -n "$wid" ] || fail "no window named Quillo appeared"
+e2e_start_quillo --debug-dump-tabs a.cpp b.sql
 # The dump comes once the files are open; then give the window its first paint.
 i=0
 while ! grep -q '^tab 2:' out.txt; do
@@ -73,8 +42,7 @@ shot() {
     timeout 20 xwd -root -silent -out "$artifacts/$1.xwd" || fail "no screenshot"
   fi
 }
-# There is no window manager: give the window the keyboard ourselves.
-timeout 10 xdotool windowfocus --sync "$wid" || true
+e2e_focus
 shot window_tabs
 
 grep -qx 'tab 1: a.cpp \[C++\]' out.txt || fail "tab 1 is not a.cpp with C++"
@@ -83,7 +51,7 @@ grep -qx 'tab 2: b.sql \[SQL\] (active)' out.txt || fail "tab 2 is not b.sql wit
 kill -0 "$pid" 2>/dev/null || fail "quillo is not running"
 
 # The first tab, by a click on its caption, shows the C++ document.
-timeout 10 xdotool mousemove --window "$wid" 28 31 click 1 || true
+timeout 10 xdotool mousemove --window "$wid" 28 62 click 1 || true
 sleep 1
 shot window_tabs_cpp
 
