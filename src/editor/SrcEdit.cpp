@@ -239,7 +239,7 @@ bool TCustomSrcEdit::IsTrailByte(std::string_view S, int Index) const {
 }
 
 int TCustomSrcEdit::LineLength(int Line) const {
-  return static_cast<int>(std::min<size_t>(LineText(Line).size(), INT_MAX - 1));
+  return static_cast<int>(std::min<size_t>(FLines->LineView(Line - 1).size(), INT_MAX - 1));
 }
 
 // ---- platform control properties ------------------------------------------------------------------
@@ -539,7 +539,7 @@ void TCustomSrcEdit::InvalidateLine(int Line) { InvalidateLineRows(Line, Line, 0
 
 TPoint TCustomSrcEdit::CharPosToDisplayPos(TPoint P) const {
   if (P.Y < 1 || P.Y > LinesCount()) return P;
-  AnsiString S = LineText(P.Y);
+  std::string_view S = FLines->LineView(P.Y - 1);
   int64_t Col = 0;
   int64_t N = int64_t{P.X} - 1;
   int64_t InLine = std::min<int64_t>(N, static_cast<int64_t>(S.size()));
@@ -678,7 +678,7 @@ void TCustomSrcEdit::SetBlockEnd(TPoint Value) {
   if (FOptions.Contains(eoNoSelection)) return;
   WithUpdateLock([&] {
     TPoint P = LimitBlockPos(Value);
-    if (P.Y <= LinesCount() && IsTrailByte(LineText(P.Y), P.X - 1)) --P.X;
+    if (P.Y <= LinesCount() && IsTrailByte(FLines->LineView(P.Y - 1), P.X - 1)) --P.X;
     if (P == FBlockEnd) return;
     if (FSelectionMode != smColumn || P.X == FBlockEnd.X) {
       int OldY = FBlockEnd.Y;

@@ -465,7 +465,9 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   virtual void FireGutterClick(int X, int Y);
 
   // Writes line Index (0-based), trimmed under eoTrimTrailingSpaces.
-  void StoreLine(int Index, AnsiString Text);
+  void StoreLine(int Index, AnsiString Text) { StoreLineText(Index, Text); }
+  // The same, trimming Text itself, so that a caller's buffer can serve the next line too.
+  void StoreLineText(int Index, AnsiString& Text);
   // The leading characters of codes 1..32; 0 without eoAutoIndent.
   int LeadingBlankCount(std::string_view Text) const;
   // Marks on lines >= Line move down by Count.
@@ -551,12 +553,16 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   class TChangeCapture;
   // Runs Change and records what it did to lines First..Last (1-based, in the text before the
   // change) as one undo item; nothing when the text did not change. Also when Change throws.
-  void Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int First, int Last,
-                const std::function<void()>& Change);
+  // A template rather than a std::function: every edit passes through here, and the closure would
+  // otherwise be allocated for each one. Defined in SrcEditTextChanges.cpp, its only user.
+  template <class F>
+  void Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int First, int Last, F&& Change);
   void DeleteSelectionRecorded(TSrcUndoReason Reason);
   void InsertRecorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, std::string_view Text);
   // The text between two positions of the stream, lines joined by CR LF.
   AnsiString StreamText(TPoint Start, TPoint End) const;
+  // The same into Out, whose storage is reused.
+  void StreamTextTo(TPoint Start, TPoint End, AnsiString& Out) const;
   // Replaces what lies between Start and End by Text (split at CR LF only), exactly: no trimming, no
   // padding. Returns the end of the inserted text.
   TPoint ReplaceStreamRange(TPoint Start, TPoint End, std::string_view Text);
@@ -694,6 +700,16 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
     int LineCount = 0;
   };
   TSearchTrail FSearchTrail;
+
+  // ---- storage the text changes reuse from one change to the next (SrcEditTextChanges.cpp): the
+  // undo recording's snapshots and the line being built. Taken while lent out.
+  struct TReusedText {
+    AnsiString Text;
+    bool Taken = false;
+  };
+  TReusedText FCaptureOld;
+  TReusedText FCaptureNew;
+  TReusedText FLineBuild;
 
   // ---- appearance
   TSrcEditCaretType FInsertCaret = ctVerticalLine;

@@ -45,8 +45,14 @@ void TCustomSrcEdit::ReplaceSearchMatch(const TSrcSearchMatch& M, const AnsiStri
   const TSrcSelectionMode Mode = FSelectionMode;
   FSelectionMode = smNormal;
   TScopeExit RestoreMode([this, Mode] { FSelectionMode = Mode; });
-  SetBlockBegin(Point(M.X, M.Y));
-  SetBlockEnd(Point(M.X + M.Length, M.Y));
+  const TPoint Start = Point(M.X, M.Y);
+  const TPoint End = Point(M.X + M.Length, M.Y);
+  // Under the lock (Replace All) the match is normally selected already, and setting the same block
+  // again would only repaint its line and note a selection change that is noted already.
+  if (FUpdateLock == 0 || FBlockBegin != Start || FBlockEnd != End) {
+    SetBlockBegin(Start);
+    SetBlockEnd(End);
+  }
   ReplaceSelection(Text);
 }
 

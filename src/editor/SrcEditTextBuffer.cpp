@@ -203,11 +203,6 @@ AnsiString TSrcEditStringList::Get(int Index) const {
   return FList[static_cast<size_t>(Index)].LineText.Str();
 }
 
-std::string_view TSrcEditStringList::LineView(int Index) const {
-  if (Index < 0 || Index >= GetCount()) return {};
-  return FList[static_cast<size_t>(Index)].LineText.View();
-}
-
 void* TSrcEditStringList::GetObject(int Index) const {
   if (Index < 0 || Index >= GetCount()) return nullptr;
   return FList[static_cast<size_t>(Index)].LineObject;

@@ -136,7 +136,7 @@ class TSrcEditFileWriter : public TSrcEditFiler {
 
 // ---- the line store -------------------------------------------------------------------------------
 
-class TSrcEditStringList : public TStrings {
+class TSrcEditStringList final : public TStrings {
  public:
   TSrcEditStringList();
   ~TSrcEditStringList() override;
@@ -156,7 +156,12 @@ class TSrcEditStringList : public TStrings {
   void SaveToFile(const std::string& FileName) override;
 
   // The line's text without a copy; valid until the line changes. Outside the range: empty.
-  std::string_view LineView(int Index) const;
+  std::string_view LineView(int Index) const {
+    if (Index < 0 || static_cast<size_t>(Index) >= FList.size()) return {};
+    return FList[static_cast<size_t>(Index)].LineText.View();
+  }
+  // TStrings::Count without the virtual call: the control asks for it at every step of an edit.
+  int Count() const { return static_cast<int>(FList.size()); }
   AnsiString ExpandedLine(int Index) const;
   int LongestLineLength() const;
   TSrcEditRange Ranges(int Index) const;

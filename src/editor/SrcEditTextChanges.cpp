@@ -9,8 +9,11 @@
 // puts the old text back in place of the new, exactly, and redo does the reverse.
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -33,6 +36,48 @@ std::string_view Slice(std::string_view S, int64_t Start, int64_t Count) {
 }
 
 int Len(std::string_view S) { return static_cast<int>(std::min<size_t>(S.size(), INT_MAX - 1)); }
+
+// How many bytes A and B have in common from their starts, looking at no more than N; a word at a
+// time, as the undo recording compares the text around every change.
+size_t CommonPrefix(const char* A, const char* B, size_t N) {
+  size_t I = 0;
+  for (; I + 8 <= N; I += 8) {
+    uint64_t X, Y;
+    std::memcpy(&X, A + I, 8);
+    std::memcpy(&Y, B + I, 8);
+    if (X == Y) continue;
+    const uint64_t D = X ^ Y;
+    return I + static_cast<size_t>(std::endian::native == std::endian::little ? std::countr_zero(D)
+                                                                              : std::countl_zero(D)) /
+                   8;
+  }
+  while (I < N && A[I] == B[I]) ++I;
+  return I;
+}
+
+// The same from the ends: AEnd and BEnd point just past the bytes compared.
+size_t CommonSuffix(const char* AEnd, const char* BEnd, size_t N) {
+  size_t I = 0;
+  for (; I + 8 <= N; I += 8) {
+    uint64_t X, Y;
+    std::memcpy(&X, AEnd - I - 8, 8);
+    std::memcpy(&Y, BEnd - I - 8, 8);
+    if (X == Y) continue;
+    const uint64_t D = X ^ Y;
+    return I + static_cast<size_t>(std::endian::native == std::endian::little ? std::countl_zero(D)
+                                                                              : std::countr_zero(D)) /
+                   8;
+  }
+  while (I < N && AEnd[-1 - static_cast<std::ptrdiff_t>(I)] == BEnd[-1 - static_cast<std::ptrdiff_t>(I)]) ++I;
+  return I;
+}
+
+// TrimRight without a copy: the line is being built anyway.
+void TrimRightInPlace(AnsiString& S) {
+  size_t N = S.size();
+  while (N > 0 && static_cast<unsigned char>(S[N - 1]) <= ' ') --N;
+  S.resize(N);
+}
 
 bool Before(TPoint A, TPoint B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); }
 TPoint MinPos(TPoint A, TPoint B) { return Before(B, A) ? B : A; }
@@ -139,16 +184,43 @@ bool ParseBlock(std::string_view Block, TSrcSelectionMode& Mode, std::string_vie
 
 // ---- exact change recording -----------------------------------------------------------------------
 
+namespace {
+// Lends the string kept in Slot for a scope, so that small edits one after another (a Replace All
+// makes a million) build their lines and snapshots without allocating; its storage is let go when
+// it grew large. An edit nested inside the scope finds the slot taken and uses a string of its own.
+class TBorrowedText {
+ public:
+  TBorrowedText(AnsiString& Slot, bool& Taken) : FSlot(Taken ? nullptr : &Slot), FTaken(Taken) {
+    if (FSlot != nullptr) FTaken = true;
+  }
+  ~TBorrowedText() {
+    if (FSlot == nullptr) return;
+    FTaken = false;
+    if (FSlot->capacity() > kKeptCapacity) AnsiString().swap(*FSlot);
+  }
+  TBorrowedText(const TBorrowedText&) = delete;
+  TBorrowedText& operator=(const TBorrowedText&) = delete;
+  AnsiString& Text() { return FSlot != nullptr ? *FSlot : FOwn; }
+
+ private:
+  static constexpr size_t kKeptCapacity = 64 * 1024;
+  AnsiString* FSlot;
+  bool& FTaken;
+  AnsiString FOwn;
+};
+}  // namespace
+
 class TCustomSrcEdit::TChangeCapture {
  public:
-  TChangeCapture(TCustomSrcEdit& E, int First, int Last) : FEdit(E) {
+  TChangeCapture(TCustomSrcEdit& E, int First, int Last)
+      : FEdit(E), FOldText(E.FCaptureOld.Text, E.FCaptureOld.Taken) {
     // An empty store reads as one empty line, which is what typing into it makes.
     FOldCount = std::max(E.LinesCount(), 1);
     FFirst = std::clamp(First, 1, FOldCount);
     // One line more than the change may touch: a change that removes all the lines it names then
     // still leaves a line behind to compare with.
     FLast = std::clamp(Last + 1, FFirst, FOldCount);
-    FOld = E.StreamText(Point(1, FFirst), E.LineEndPos(FLast));
+    E.StreamTextTo(Point(1, FFirst), E.LineEndPos(FLast), FOldText.Text());
     // Where the change begins when the text alone cannot tell (typing "a" before "aa"): no later
     // than the caret or the selection, before or after the change.
     FHint = E.CaretXY();
@@ -162,16 +234,17 @@ class TCustomSrcEdit::TChangeCapture {
   void Record(TSrcUndoReason Reason, TSrcSelectionMode Mode) {
     int NewCount = std::max(FEdit.LinesCount(), 1);
     int NewLast = std::clamp(FLast + (NewCount - FOldCount), FFirst, NewCount);
-    AnsiString New = FEdit.StreamText(Point(1, FFirst), FEdit.LineEndPos(NewLast));
-    size_t HintOffset = OffsetOf(FOld, FFirst, MinPos(FHint, FEdit.CaretXY()));
-    size_t Limit = std::min(FOld.size(), New.size());
-    size_t P = 0;
-    while (P < Limit && P < HintOffset && FOld[P] == New[P]) ++P;
-    size_t S = 0;
-    while (S < Limit - P && FOld[FOld.size() - 1 - S] == New[New.size() - 1 - S]) ++S;
-    if (P + S == FOld.size() && P + S == New.size()) return;
+    const AnsiString& Old = FOldText.Text();
+    TBorrowedText NewText(FEdit.FCaptureNew.Text, FEdit.FCaptureNew.Taken);
+    const AnsiString& New = NewText.Text();
+    FEdit.StreamTextTo(Point(1, FFirst), FEdit.LineEndPos(NewLast), NewText.Text());
+    size_t HintOffset = OffsetOf(Old, FFirst, MinPos(FHint, FEdit.CaretXY()));
+    size_t Limit = std::min(Old.size(), New.size());
+    const size_t P = CommonPrefix(Old.data(), New.data(), std::min(Limit, HintOffset));
+    const size_t S = CommonSuffix(Old.data() + Old.size(), New.data() + New.size(), Limit - P);
+    if (P + S == Old.size() && P + S == New.size()) return;
     FEdit.FUndoList->RecordChange(Reason, PosAt(New, P, FFirst), PosAt(New, New.size() - S, FFirst),
-                                  FOld.substr(P, FOld.size() - S - P), Mode);
+                                  Old.substr(P, Old.size() - S - P), Mode);
   }
 
  private:
@@ -179,12 +252,13 @@ class TCustomSrcEdit::TChangeCapture {
   int FOldCount;
   int FFirst;
   int FLast;
-  AnsiString FOld;
+  TBorrowedText FOldText;
   TPoint FHint;
 };
 
+template <class F>
 void TCustomSrcEdit::Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int First, int Last,
-                              const std::function<void()>& Change) {
+                              F&& Change) {
   TChangeCapture Capture(*this, First, Last);
   try {
     Change();
@@ -197,17 +271,31 @@ void TCustomSrcEdit::Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int
 }
 
 AnsiString TCustomSrcEdit::StreamText(TPoint Start, TPoint End) const {
-  if (Before(End, Start)) std::swap(Start, End);
-  if (Start.Y == End.Y)
-    return AnsiString(Slice(FLines->LineView(Start.Y - 1), Start.X - 1, int64_t{End.X} - Start.X));
-  AnsiString Result(Slice(FLines->LineView(Start.Y - 1), Start.X - 1, INT_MAX));
-  for (int Y = Start.Y + 1; Y < End.Y; ++Y) {
-    Result += kCrLf;
-    Result += FLines->LineView(Y - 1);
-  }
-  Result += kCrLf;
-  Result += Slice(FLines->LineView(End.Y - 1), 0, End.X - 1);
+  AnsiString Result;
+  StreamTextTo(Start, End, Result);
   return Result;
+}
+
+void TCustomSrcEdit::StreamTextTo(TPoint Start, TPoint End, AnsiString& Out) const {
+  Out.clear();
+  if (Before(End, Start)) std::swap(Start, End);
+  if (Start.Y == End.Y) {
+    Out.append(Slice(FLines->LineView(Start.Y - 1), Start.X - 1, int64_t{End.X} - Start.X));
+    return;
+  }
+  const std::string_view First = Slice(FLines->LineView(Start.Y - 1), Start.X - 1, INT_MAX);
+  const std::string_view Last = Slice(FLines->LineView(End.Y - 1), 0, End.X - 1);
+  // Sized once: growing piece by piece would copy the text again at every doubling.
+  size_t Size = First.size() + Last.size() + 2;
+  for (int Y = Start.Y + 1; Y < End.Y; ++Y) Size += FLines->LineView(Y - 1).size() + 2;
+  Out.reserve(Size);
+  Out += First;
+  for (int Y = Start.Y + 1; Y < End.Y; ++Y) {
+    Out.append(kCrLf, 2);
+    Out += FLines->LineView(Y - 1);
+  }
+  Out.append(kCrLf, 2);
+  Out += Last;
 }
 
 TPoint TCustomSrcEdit::ReplaceStreamRange(TPoint Start, TPoint End, std::string_view Text) {
@@ -346,8 +434,8 @@ void TCustomSrcEdit::Redo() {
 
 // ---- helpers of the primitives --------------------------------------------------------------------
 
-void TCustomSrcEdit::StoreLine(int Index, AnsiString Text) {
-  if (FOptions.Contains(eoTrimTrailingSpaces)) Text = TrimRight(Text);
+void TCustomSrcEdit::StoreLineText(int Index, AnsiString& Text) {
+  if (FOptions.Contains(eoTrimTrailingSpaces)) TrimRightInPlace(Text);
   // Writing the same text again would only rescan and repaint.
   if (Index < LinesCount() && FLines->LineView(Index) == Text) return;
   FLines->Put(Index, Text);
@@ -399,10 +487,16 @@ void TCustomSrcEdit::ReplaceSelectionRaw(TSrcSelectionMode PasteMode, std::strin
         const TPoint E = SelLast();
         switch (FSelectionMode) {
           case smNormal: {
-            AnsiString Joined(Slice(FLines->LineView(B.Y - 1), 0, B.X - 1));
-            Joined += Slice(FLines->LineView(E.Y - 1), E.X - 1, INT_MAX);
+            const std::string_view Head = Slice(FLines->LineView(B.Y - 1), 0, B.X - 1);
+            const std::string_view Tail = Slice(FLines->LineView(E.Y - 1), E.X - 1, INT_MAX);
+            TBorrowedText Build(FLineBuild.Text, FLineBuild.Taken);
+            AnsiString& Joined = Build.Text();
+            Joined.clear();
+            Joined.reserve(Head.size() + Tail.size());
+            Joined += Head;
+            Joined += Tail;
             if (FOptions.Contains(eoScrollPastEol) && FOptions.Contains(eoTrimTrailingSpaces))
-              Joined = TrimRight(Joined);
+              TrimRightInPlace(Joined);
             FLines->Put(B.Y - 1, Joined);
             if (E.Y > B.Y) {
               FLines->DeleteLineBlock(B.Y, E.Y - B.Y);
@@ -449,18 +543,36 @@ void TCustomSrcEdit::ReplaceSelectionRaw(TSrcSelectionMode PasteMode, std::strin
       int Added = 0;
       const int InsertLine = CY;
       if (!Text.empty()) {
-        std::vector<std::string_view> Pieces = SplitLines(Text);
-        const int Last = static_cast<int>(Pieces.size()) - 1;
+        // Text of one line, the common case of a stream insert, needs no list of pieces.
+        std::vector<std::string_view> Pieces;
+        if (PasteMode != smNormal || Text.find_first_of("\r\n") != std::string_view::npos)
+          Pieces = SplitLines(Text);
+        const int Last = Pieces.empty() ? 0 : static_cast<int>(Pieces.size()) - 1;
         switch (PasteMode) {
           case smNormal: {
             std::string_view Line = FLines->LineView(CY - 1);
-            AnsiString Left(Slice(Line, 0, CX - 1));
-            Left.resize(static_cast<size_t>(CX - 1), ' ');
-            AnsiString Right(Slice(Line, CX - 1, INT_MAX));
+            // The text before the caret, padded with blanks up to it.
+            const size_t LeftLength = static_cast<size_t>(CX - 1);
+            auto PutLeft = [&](AnsiString& S) {
+              S += Slice(Line, 0, CX - 1);
+              S.resize(LeftLength, ' ');
+            };
+            const std::string_view RightView = Slice(Line, CX - 1, INT_MAX);
             if (Last == 0) {
-              StoreLine(CY - 1, Left + AnsiString(Text) + Right);
-              CX = Len(Left) + Len(Text) + 1;
+              // Built without an allocation of its own: typing and Replace All come this way.
+              TBorrowedText Build(FLineBuild.Text, FLineBuild.Taken);
+              AnsiString& NewLine = Build.Text();
+              NewLine.clear();
+              NewLine.reserve(LeftLength + Text.size() + RightView.size());
+              PutLeft(NewLine);
+              NewLine += Text;
+              NewLine += RightView;
+              StoreLineText(CY - 1, NewLine);
+              CX = static_cast<int>(LeftLength) + Len(Text) + 1;
             } else {
+              AnsiString Left;
+              PutLeft(Left);
+              AnsiString Right(RightView);
               StoreLine(CY - 1, Left + AnsiString(Pieces[0]));
               FLines->InsertBlankLines(CY, Last);
               for (int I = 1; I <= Last; ++I) {

@@ -17,7 +17,10 @@ void TSrcEditUndoList::AdvanceChangeNumber() {
 void TSrcEditUndoList::RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoint EndPos,
                                     const AnsiString& ChangeText, TSrcSelectionMode SelMode, uint64_t StateId) {
   if (FLockCount > 0) return;
-  auto Item = std::make_unique<TSrcEditUndoItem>();
+  // A full list drops its oldest item as soon as this one is added; dropped first, its storage
+  // carries the new change (a long Replace All records two changes per match).
+  std::unique_ptr<TSrcEditUndoItem> Item =
+      FMaxUndo > 0 && Count() >= FMaxUndo ? DropOldest() : std::make_unique<TSrcEditUndoItem>();
   Item->Reason = Reason;
   Item->SelMode = SelMode;
   Item->StartPos = StartPos;
@@ -57,7 +60,8 @@ std::unique_ptr<TSrcEditUndoItem> TSrcEditUndoList::TakeTopItem() {
 TSrcUndoReason TSrcEditUndoList::TopReason() const { return FItems.empty() ? urNone : FItems.back()->Reason; }
 
 void TSrcEditUndoList::ClearItems() {
-  FItems.clear();
+  // Every recorded change clears the redo list, which is nearly always empty already.
+  if (!FItems.empty()) FItems.clear();
   FTrimmedHistory = false;
   // What the document now is has no recorded relation to the saved file; whoever cleared the
   // history says whether it is saved (MarkSavePoint) or not.
@@ -85,16 +89,19 @@ void TSrcEditUndoList::SetLimit(int Value) {
 }
 
 void TSrcEditUndoList::TrimToLimit() {
-  while (static_cast<int>(FItems.size()) > FMaxUndo) {
-    FTrimmedHistory = true;
-    uint64_t Dropped = FItems.front()->StateId;
-    FItems.pop_front();
-    // The oldest reachable state is now the one the dropped item led to.
-    if (FSavePoint == 0)
-      FSavePoint = NoSavePoint;
-    else if (FSavePoint == Dropped)
-      FSavePoint = 0;
-  }
+  while (static_cast<int>(FItems.size()) > FMaxUndo) DropOldest();
+}
+
+std::unique_ptr<TSrcEditUndoItem> TSrcEditUndoList::DropOldest() {
+  FTrimmedHistory = true;
+  std::unique_ptr<TSrcEditUndoItem> Item = std::move(FItems.front());
+  FItems.pop_front();
+  // The oldest reachable state is now the one the dropped item led to.
+  if (FSavePoint == 0)
+    FSavePoint = NoSavePoint;
+  else if (FSavePoint == Item->StateId)
+    FSavePoint = 0;
+  return Item;
 }
 
 void RunUndoRedoLoop(TSrcEditUndoList& From, TSrcEditUndoList& To, bool GroupUndo, const std::function<void()>& Step) {

@@ -88,6 +88,8 @@ class TSrcEditUndoList : public TObject {
  private:
   static constexpr uint64_t NoSavePoint = UINT64_MAX;
   void TrimToLimit();
+  // Takes the oldest item out of the history, moving the save point as TrimToLimit does.
+  std::unique_ptr<TSrcEditUndoItem> DropOldest();
   void AdvanceChangeNumber();
 
   uint32_t FBlockChangeNumber = 0;

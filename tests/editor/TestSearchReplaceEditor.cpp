@@ -190,3 +190,115 @@ TEST(EditorSearchReplace, AReplaceAllIsOneUndoStepAndAReadOnlyControlOnlyFinds) 
   EXPECT_EQ(T.E.SearchReplace("a", "bb", All({sfEntireScope})), 1);
   EXPECT_EQ(ShowDoc(T.E), "[a] a");
 }
+
+namespace {
+// Where caret, selection and view stand: "caret X,Y block X,Y-X,Y top N left N".
+std::string Where(const TCustomSrcEdit& E) {
+  auto P = [](TPoint Q) { return std::to_string(Q.X) + "," + std::to_string(Q.Y); };
+  return "caret " + P(E.CaretXY()) + " block " + P(E.BlockBegin()) + "-" + P(E.BlockEnd()) + " top " +
+         std::to_string(E.TopLine()) + " left " + std::to_string(E.LeftChar());
+}
+}  // namespace
+
+TEST(EditorSearchReplace, AReplaceAllOverManyLinesIsUndoneAndRedoneExactlyInEveryMode) {
+  // Tabs before matches, a match whose removal leaves blanks that the line's end loses, lines
+  // longer than the window, several matches to a line, a line break in the replacement.
+  const std::string Shapes[] = {"\tint a = int(b);", "x int ", std::string(100, ' ') + "int", "intint int"};
+  std::string Doc;
+  for (int I = 1; I <= 120; ++I) Doc += Shapes[I % 4] + (I < 120 ? "\n" : "");
+  struct TCase {
+    TSrcSelectionMode Mode;
+    TPoint From, To;  // the selection before, none when equal
+    const char* Replace;
+    TSearchFlags Flags;
+    int Count;
+    const char* Where[3];
+  };
+  // Where caret, selection and view stand after the Replace All, the Undo and the Redo.
+  const TCase Cases[] = {
+      {smNormal,
+       {1, 1},
+       {1, 1},
+       "long",
+       All({sfEntireScope}),
+       210,
+       {"caret 15,120 block 15,120-15,120 top 91 left 1", "caret 7,1 block 2,1-7,1 top 1 left 2",
+        "caret 15,120 block 15,120-15,120 top 91 left 1"}},
+      {smNormal,
+       {1, 1},
+       {1, 1},
+       "",
+       All({sfEntireScope, sfBackwards}),
+       210,
+       {"caret 3,1 block 2,1-2,1 top 1 left 1", "caret 13,120 block 10,120-13,120 top 91 left 4",
+        "caret 2,1 block 2,1-2,1 top 1 left 1"}},
+      {smNormal,
+       {3, 10},
+       {5, 60},
+       "a\r\nb",
+       All({sfSelectedOnly}),
+       89,
+       {"caret 2,149 block 2,149-2,149 top 129 left 1", "caret 104,10 block 1,10-104,10 top 5 left 29",
+        "caret 2,149 block 2,149-2,149 top 133 left 1"}},
+      {smLine,
+       {2, 30},
+       {2, 90},
+       "long",
+       All({sfSelectedOnly}),
+       106,
+       {"caret 105,90 block 105,90-105,90 top 64 left 29", "caret 104,30 block 104,30-104,30 top 19 left 29",
+        "caret 105,90 block 105,90-105,90 top 67 left 30"}},
+      {smLine,
+       {1, 1},
+       {1, 1},
+       "long",
+       All({sfEntireScope}),
+       210,
+       {"caret 15,120 block 15,120-15,120 top 91 left 1", "caret 7,1 block 7,1-7,1 top 1 left 2",
+        "caret 15,120 block 15,120-15,120 top 91 left 1"}},
+      {smColumn,
+       {2, 20},
+       {8, 70},
+       "long",
+       All({sfSelectedOnly}),
+       38,
+       {"caret 7,69 block 7,69-7,69 top 54 left 1", "caret 5,20 block 5,20-5,20 top 7 left 1",
+        "caret 7,69 block 7,69-7,69 top 55 left 1"}},
+      {smColumn,
+       {1, 1},
+       {1, 1},
+       "i",
+       All({sfEntireScope, sfBackwards}),
+       210,
+       {"caret 3,1 block 3,1-3,1 top 1 left 1", "caret 13,120 block 13,120-13,120 top 91 left 1",
+        "caret 4,1 block 4,1-4,1 top 1 left 2"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Mode) + " -> " + C.Replace);
+    TEditorHarness H;
+    H.E.SetSelectionMode(C.Mode);
+    H.E.Lines().SetText(Doc);
+    H.E.SetModified(false);
+    H.E.SetCaretXY(C.To);
+    H.E.SetBlockBegin(C.From);
+    H.E.SetBlockEnd(C.To);
+    const std::string Before = TextOf(H.E);
+
+    EXPECT_EQ(H.E.SearchReplace("int", C.Replace, C.Flags), C.Count);
+    const std::string After = TextOf(H.E);
+    EXPECT_EQ(Where(H.E), C.Where[0]);
+    EXPECT_TRUE(H.E.Modified());
+
+    H.E.Undo();
+    EXPECT_EQ(TextOf(H.E), Before);
+    EXPECT_EQ(Where(H.E), C.Where[1]);
+    EXPECT_FALSE(H.E.Modified());
+    EXPECT_FALSE(H.E.CanUndo());
+
+    H.E.Redo();
+    EXPECT_EQ(TextOf(H.E), After);
+    EXPECT_EQ(Where(H.E), C.Where[2]);
+    EXPECT_TRUE(H.E.Modified());
+    EXPECT_FALSE(H.E.CanRedo());
+  }
+}
