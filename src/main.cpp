@@ -28,6 +28,7 @@ const char* const Usage =
     "\n"
     "Export without a window (the file is highlighted as its extension selects):\n"
     "  --export-html FILE [-o OUT]   write FILE as highlighted HTML to OUT, or to standard output\n"
+    "                                (without -o, or with -o -)\n"
     "  --export-rtf FILE [-o OUT]    the same as Rich Text Format\n"
     "  --language NAME               highlight as the language NAME (C++, SQL, ...) whatever the\n"
     "                                extension\n"

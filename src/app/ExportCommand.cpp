@@ -107,6 +107,8 @@ TExportArgs ParseArgs(int argc, char** argv) {
   if (A.FileName.empty())
     Fail(std::string(A.Format == efHTML ? "--export-html" : "--export-rtf") + " needs a FILE", 2);
   if (A.HasOutput && A.OutputName.empty()) Fail("-o needs a file name", 2);
+  // "-o -" is standard output, as with most tools; a file named "-" is "-o ./-".
+  if (A.HasOutput && A.OutputName == "-") A.HasOutput = false;
   return A;
 }
 

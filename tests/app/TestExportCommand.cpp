@@ -164,6 +164,11 @@ TEST_F(ExportCommand, WritesWhatTheMainWindowWrites) {
   EXPECT_EQ(R.Out + R.Err, "");
   EXPECT_EQ(ReadFileBytes(Dir.File("out.rtf")), Expected<TSrcExporterRTF>(A, "C++"));
 
+  // "-o -" is standard output.
+  R = Run({"--export-rtf", A, "-o", "-"});
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Out, Expected<TSrcExporterRTF>(A, "C++"));
+
   // A language by name, whatever the extension says.
   WriteFileBytes(Dir.File("query.txt"), "SELECT 1 FROM t; -- x\n");
   R = Run({"--export-html", "--language=sql", Dir.File("query.txt")});
