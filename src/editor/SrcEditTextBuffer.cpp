@@ -1,9 +1,14 @@
 #include "SrcEditTextBuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // Runs Change inside BeginUpdate/EndUpdate; the bracket is closed also when Change throws.
@@ -36,6 +41,35 @@ void CheckLineLength(size_t Length) {
 size_t GrownCapacity(size_t Capacity) { return Capacity + (Capacity > 64 ? Capacity / 4 : 16); }
 
 int32_t ClampLength(size_t Length) { return Length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Length); }
+
+// A bit for every CR and LF among the 64 bytes at P. With lines of a few dozen bytes, a search per
+// line and kind of break was the largest part of loading a file; one pass that finds both, a vector
+// at a time, costs a fraction of it.
+uint64_t LineBreakMask(const char* P) {
+  uint64_t Mask = 0;
+#if defined(__SSE2__)
+  const __m128i LF = _mm_set1_epi8('\n');
+  const __m128i CR = _mm_set1_epi8('\r');
+  for (int I = 0; I < 4; ++I) {
+    __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I));
+    __m128i Hit = _mm_or_si128(_mm_cmpeq_epi8(V, LF), _mm_cmpeq_epi8(V, CR));
+    Mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(Hit))) << (16 * I);
+  }
+#else
+  // Eight bytes at a time: a byte of X ^ C is zero exactly where X holds C. Adding 0x7F to the low
+  // seven bits of a byte never carries into the next, so no byte is flagged wrongly.
+  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7F;
+  auto ZeroBytes = [](uint64_t X) { return ~(((X & Low7) + Low7) | X | Low7); };
+  for (int I = 0; I < 8; ++I) {
+    uint64_t X = 0;
+    for (int K = 0; K < 8; ++K) X |= uint64_t{static_cast<unsigned char>(P[8 * I + K])} << (8 * K);
+    uint64_t Hit = ZeroBytes(X ^ 0x0A0A0A0A0A0A0A0A) | ZeroBytes(X ^ 0x0D0D0D0D0D0D0D0D);
+    // Gathers the top bit of each byte into one byte, the first byte lowest.
+    Mask |= ((Hit >> 7) * 0x0102040810204080) >> 56 << (8 * I);
+  }
+#endif
+  return Mask;
+}
 }  // namespace
 
 // ---- line text ------------------------------------------------------------------------------------
@@ -123,18 +157,20 @@ TSrcEditFileReader::TSrcEditFileReader(const std::string& FileName) {
 std::string_view TSrcEditFileReader::ReadLineView() {
   const char* Buf = FData;
   int64_t Start = FBufPos;
-  auto Find = [&](char C) -> int64_t {
-    const void* P = std::memchr(Buf + Start, C, static_cast<size_t>(FDataEnd - Start));
-    return P == nullptr ? FDataEnd : static_cast<const char*>(P) - Buf;
-  };
-  // The next CR and LF are remembered, so a file with only one kind of break is scanned once.
-  if (FNextLF < Start) FNextLF = Find('\n');
-  if (FNextCR < Start) FNextCR = Find('\r');
-  int64_t P = std::min(FNextLF, FNextCR);
-  if (P >= FDataEnd) {
-    // The last line of a file that does not end with a line break.
-    FBufPos = FDataEnd;
-    return {Buf + Start, static_cast<size_t>(FDataEnd - Start)};
+  int64_t P;
+  for (;;) {
+    while (FBreaks == 0) {
+      if (FWindow + 64 >= FDataEnd) {
+        // The last line of a file that does not end with a line break.
+        FBufPos = FDataEnd;
+        return {Buf + Start, static_cast<size_t>(FDataEnd - Start)};
+      }
+      FWindow += 64;
+      FBreaks = BreaksAt(FWindow);
+    }
+    P = FWindow + std::countr_zero(FBreaks);
+    FBreaks &= FBreaks - 1;
+    if (P >= Start) break;  // otherwise the LF of a CR LF, taken with its CR
   }
   if (Buf[P] == '\n') {
     FBufPos = P + 1;
@@ -143,6 +179,14 @@ std::string_view TSrcEditFileReader::ReadLineView() {
     FBufPos = P + 1 + (P + 1 < FDataEnd && Buf[P + 1] == '\n' ? 1 : 0);
   }
   return {Buf + Start, static_cast<size_t>(P - Start)};
+}
+
+uint64_t TSrcEditFileReader::BreaksAt(int64_t Offset) const {
+  if (FDataEnd - Offset >= 64) return LineBreakMask(FData + Offset);
+  // The end of the block, padded with bytes that are no line break.
+  char Tail[64] = {};
+  std::memcpy(Tail, FData + Offset, static_cast<size_t>(FDataEnd - Offset));
+  return LineBreakMask(Tail);
 }
 
 TSrcEditFileWriter::TSrcEditFileWriter(const std::string& FileName)

@@ -106,14 +106,16 @@ class TSrcEditFileReader : public TSrcEditFiler {
   std::unique_ptr<TSrcTextBlock> TakeBlock() { return std::move(FBlock); }
 
  private:
+  uint64_t BreaksAt(int64_t Offset) const;
   std::unique_ptr<TSrcTextBlock> FBlock;
   const char* FData = nullptr;
   int64_t FBufPos = 0;
   int64_t FDataEnd = 0;
   int64_t FFileSize = 0;
-  // Where the next CR and LF are (or FDataEnd): remembered, so the block is scanned once.
-  int64_t FNextCR = -1;
-  int64_t FNextLF = -1;
+  // The block is scanned 64 bytes at a time: FBreaks has a bit for every CR and LF of the window
+  // at FWindow that no line has taken yet.
+  int64_t FWindow = -64;
+  uint64_t FBreaks = 0;
 };
 
 // Writes lines through a 16 KiB buffer into the safe writer: nothing replaces the target until
