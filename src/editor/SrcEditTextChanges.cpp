@@ -214,7 +214,9 @@ class TCustomSrcEdit::TChangeCapture {
  public:
   TChangeCapture(TCustomSrcEdit& E, int First, int Last)
       : FEdit(E), FOldText(E.FCaptureOld.Text, E.FCaptureOld.Taken) {
-    // An empty store reads as one empty line, which is what typing into it makes.
+    // An empty store reads as one empty line, which is what typing into it makes; undoing the
+    // change empties the store again.
+    FWasEmpty = E.LinesCount() == 0;
     FOldCount = std::max(E.LinesCount(), 1);
     FFirst = std::clamp(First, 1, FOldCount);
     // One line more than the change may touch: a change that removes all the lines it names then
@@ -244,11 +246,12 @@ class TCustomSrcEdit::TChangeCapture {
     const size_t S = CommonSuffix(Old.data() + Old.size(), New.data() + New.size(), Limit - P);
     if (P + S == Old.size() && P + S == New.size()) return;
     FEdit.FUndoList->RecordChange(Reason, PosAt(New, P, FFirst), PosAt(New, New.size() - S, FFirst),
-                                  Old.substr(P, Old.size() - S - P), Mode);
+                                  Old.substr(P, Old.size() - S - P), Mode, 0, FWasEmpty);
   }
 
  private:
   TCustomSrcEdit& FEdit;
+  bool FWasEmpty;
   int FOldCount;
   int FFirst;
   int FLast;
@@ -338,10 +341,12 @@ void TCustomSrcEdit::ApplyHistoryStep(TSrcEditUndoList& From, TSrcEditUndoList& 
   WithUpdateLock([&] {
     const TPoint Start = Item->StartPos;
     AnsiString Now = StreamText(Start, Item->EndPos);
+    const bool WasEmpty = LinesCount() == 0;
     const TPoint End = ReplaceStreamRange(Start, Item->EndPos, Item->ChangeText);
+    if (Item->LeavesEmptyStore && LinesCount() == 1 && FLines->LineView(0).empty()) FLines->Delete(0);
     // The counterpart keeps the item's state, so the save point stays exact however often the
     // change is undone and redone.
-    To.RecordChange(Item->Reason, Start, End, Now, Item->SelMode, Item->StateId);
+    To.RecordChange(Item->Reason, Start, End, Now, Item->SelMode, Item->StateId, WasEmpty);
 
     // The selection comes back only where it can be shown as it was made.
     const bool Select = Item->SelMode == FSelectionMode && Item->SelMode != smColumn;

@@ -15,7 +15,8 @@ void TSrcEditUndoList::AdvanceChangeNumber() {
 }
 
 void TSrcEditUndoList::RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoint EndPos,
-                                    const AnsiString& ChangeText, TSrcSelectionMode SelMode, uint64_t StateId) {
+                                    const AnsiString& ChangeText, TSrcSelectionMode SelMode, uint64_t StateId,
+                                    bool LeavesEmptyStore) {
   if (FLockCount > 0) return;
   // A full list drops its oldest item as soon as this one is added; dropped first, its storage
   // carries the new change (a long Replace All records two changes per match).
@@ -27,6 +28,7 @@ void TSrcEditUndoList::RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoi
   Item->EndPos = EndPos;
   Item->ChangeText = ChangeText;
   Item->StateId = StateId != 0 ? StateId : NewStateId();
+  Item->LeavesEmptyStore = LeavesEmptyStore;
   if (FBlockChangeNumber != 0) {
     Item->ChangeNumber = FBlockChangeNumber;
   } else {

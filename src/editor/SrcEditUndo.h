@@ -36,6 +36,10 @@ struct TSrcEditUndoItem {
   // keeps it, so the state after any sequence of undos and redos can be compared with the state
   // that was saved.
   uint64_t StateId = 0;
+  // Applying the item gives back a store without any line. Text changes see an empty store as one
+  // empty line, so without this an undo would leave that line, and a save would write a line break
+  // the file never had.
+  bool LeavesEmptyStore = false;
 };
 
 class TSrcEditUndoList : public TObject {
@@ -47,7 +51,7 @@ class TSrcEditUndoList : public TObject {
   // StateId 0 gives the change a new state; undo and redo steps pass the state of the item they
   // move, so the state is known before OnItemAdded is raised.
   void RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoint EndPos, const AnsiString& ChangeText,
-                    TSrcSelectionMode SelMode, uint64_t StateId = 0);
+                    TSrcSelectionMode SelMode, uint64_t StateId = 0, bool LeavesEmptyStore = false);
   void AppendItem(std::unique_ptr<TSrcEditUndoItem> Item);
   TSrcEditUndoItem* TopItem() const;
   std::unique_ptr<TSrcEditUndoItem> TakeTopItem();

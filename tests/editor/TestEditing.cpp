@@ -240,6 +240,27 @@ TEST(Editing, OneUndoRestoresTextCaretAndSelection) {
   }
 }
 
+// A document without any line (a new one, an empty file) typed into and undone is again without
+// any line: one empty line would be saved as a line break.
+TEST(Editing, UndoGivesBackAnEmptyStoreExactly) {
+  TEditorHarness H;
+  H.E.Lines().Clear();
+  H.Keys("a b");
+  H.E.Undo();
+  EXPECT_EQ(H.E.Lines().Count(), 0);
+  EXPECT_FALSE(H.E.Modified());
+  H.E.Redo();
+  EXPECT_EQ(H.E.Lines().Text(), "ab\r\n");
+  H.E.Undo();
+  EXPECT_EQ(H.E.Lines().Count(), 0);
+  // A document that was one empty line keeps it.
+  H.E.Lines().Clear();
+  H.E.Lines().Add("");
+  H.Keys("x");
+  H.E.Undo();
+  EXPECT_EQ(H.E.Lines().Count(), 1);
+}
+
 TEST(Editing, RedoOfOverwriteTypingOverwritesAgain) {
   TEditorHarness H;
   LoadDoc(H.E, "|abcd");
