@@ -9,24 +9,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "SrcEditTextUtils.h"
 #include "platform/StrUtils.h"
 
-namespace {
-const char* const kCrLf = "\r\n";
+using srcedit::ClampInt;
+using srcedit::kCrLf;
+using srcedit::Slice;
 
-int ClampInt(int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN, INT_MAX)); }
-
-// The part of S from the 0-based Start on, at most Count bytes, never leaving S.
-std::string_view Slice(std::string_view S, int64_t Start, int64_t Count) {
-  if (Start < 0) {
-    Count += Start;
-    Start = 0;
-  }
-  if (Start >= static_cast<int64_t>(S.size()) || Count <= 0) return {};
-  return S.substr(static_cast<size_t>(Start),
-                  static_cast<size_t>(std::min<int64_t>(Count, S.size() - Start)));
-}
-}  // namespace
+namespace {}  // namespace
 
 // ---- marks ----------------------------------------------------------------------------------------
 

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "SrcEdit.h"
+#include "SrcEditTextUtils.h"
+
+using srcedit::ClampInt;
+using srcedit::Len;
 
 namespace {
-int Len(std::string_view S) { return static_cast<int>(std::min<size_t>(S.size(), INT_MAX - 1)); }
-int ClampInt(int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN, INT_MAX)); }
 uint8_t At(std::string_view S, int I) { return static_cast<uint8_t>(S[static_cast<size_t>(I)]); }
 }  // namespace
 

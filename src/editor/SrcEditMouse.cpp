@@ -9,11 +9,13 @@
 #include <cstdlib>
 
 #include "SrcEdit.h"
+#include "SrcEditTextUtils.h"
 #include "platform/Services.h"
 
+using srcedit::ClampInt;
+using srcedit::Len;
+
 namespace {
-int Len(std::string_view S) { return static_cast<int>(std::min<size_t>(S.size(), INT_MAX - 1)); }
-int ClampInt(int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN, INT_MAX)); }
 bool Before(TPoint A, TPoint B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); }
 
 // The character index under 1-based display column Col of a line (tabs expanded to TabWidth).

@@ -10,10 +10,12 @@
 #include <cstdint>
 
 #include "SrcEdit.h"
+#include "SrcEditTextUtils.h"
 #include "platform/StrUtils.h"
 
+using srcedit::ClampInt;
+
 namespace {
-int ClampInt(int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN, INT_MAX)); }
 
 bool IsBlanks(std::string_view T) {
   return std::all_of(T.begin(), T.end(), [](char C) { return C == ' '; });

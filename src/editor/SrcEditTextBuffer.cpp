@@ -230,7 +230,8 @@ TSrcEditStringList::~TSrcEditStringList() {
 }
 
 void TSrcEditStringList::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= GetCount()) throw ESrcEditStringList(Format("Invalid stringlist index %d", Index));
+  if (Index < 0 || Index >= GetCount())
+    throw ESrcEditStringList(Format("Invalid stringlist index %d", Index));
 }
 
 void TSrcEditStringList::SetUpdateState(bool Updating) {
@@ -401,7 +402,8 @@ void TSrcEditStringList::InsertBlankLines(int Index, int NumLines) {
     if (FList.capacity() < Needed) FList.reserve(Needed);
     size_t OldCount = FList.size();
     FList.resize(OldCount + static_cast<size_t>(NumLines));
-    std::move_backward(FList.begin() + Index, FList.begin() + static_cast<std::ptrdiff_t>(OldCount), FList.end());
+    std::move_backward(FList.begin() + Index, FList.begin() + static_cast<std::ptrdiff_t>(OldCount),
+                       FList.end());
     for (int I = 0; I < NumLines; ++I) FList[static_cast<size_t>(Index + I)] = TSrcEditStringRec{};
     // The lines behind move, and the remembered longest line with them.
     LongestAfterInsert(Index, NumLines, 0);
@@ -512,7 +514,8 @@ void TSrcEditStringList::LoadFromFile(const std::string& FileName) {
     if (NewList.size() <= SampleLines) {
       SampleBytes += static_cast<int64_t>(Line.size()) + 1;
       if (NewList.size() == SampleLines) {
-        int64_t Estimate = Reader.FileSize() / std::max<int64_t>(1, SampleBytes / static_cast<int64_t>(SampleLines));
+        int64_t Estimate =
+            Reader.FileSize() / std::max<int64_t>(1, SampleBytes / static_cast<int64_t>(SampleLines));
         Estimate += Estimate / 8 + 16;
         if (Estimate > static_cast<int64_t>(NewList.capacity()))
           NewList.reserve(static_cast<size_t>(std::min<int64_t>(Estimate, INT_MAX)));

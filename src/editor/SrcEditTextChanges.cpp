@@ -18,24 +18,15 @@
 #include <vector>
 
 #include "SrcEdit.h"
+#include "SrcEditTextUtils.h"
 #include "platform/Clipboard.h"
 
+using srcedit::kCrLf;
+using srcedit::Len;
+using srcedit::Slice;
+
 namespace {
-const char* const kCrLf = "\r\n";
 const char* const kBlockFormatName = "SrcEdit Control Block Type";
-
-// The part of S from the 0-based Start on, at most Count bytes, never leaving S.
-std::string_view Slice(std::string_view S, int64_t Start, int64_t Count) {
-  if (Start < 0) {
-    Count += Start;
-    Start = 0;
-  }
-  if (Start >= static_cast<int64_t>(S.size()) || Count <= 0) return {};
-  return S.substr(static_cast<size_t>(Start),
-                  static_cast<size_t>(std::min<int64_t>(Count, S.size() - Start)));
-}
-
-int Len(std::string_view S) { return static_cast<int>(std::min<size_t>(S.size(), INT_MAX - 1)); }
 
 // How many bytes A and B have in common from their starts, looking at no more than N; a word at a
 // time, as the undo recording compares the text around every change.

@@ -106,7 +106,8 @@ std::unique_ptr<TSrcEditUndoItem> TSrcEditUndoList::DropOldest() {
   return Item;
 }
 
-void RunUndoRedoLoop(TSrcEditUndoList& From, TSrcEditUndoList& To, bool GroupUndo, const std::function<void()>& Step) {
+void RunUndoRedoLoop(TSrcEditUndoList& From, TSrcEditUndoList& To, bool GroupUndo,
+                     const std::function<void()>& Step) {
   if (!From.HasItems()) return;
   TSrcUndoReason Reason = From.TopReason();
   uint32_t Number = From.TopItem()->ChangeNumber;
