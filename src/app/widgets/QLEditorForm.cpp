@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <functional>
 #include <initializer_list>
 
 #include "app/widgets/QLSearchDialogs.h"
@@ -169,9 +168,9 @@ const char* const* ImageOf(TQLAction Action) {
 // "-" in a layout is a separator.
 constexpr int Separator = -1;
 
-// A separator only between two items: commands not in this build leave no empty groups behind.
-void AddItems(QWidget* Target, QAction* const* Actions, std::initializer_list<int> Layout,
-              const std::function<void(QAction*)>& Add, const std::function<void()>& AddSeparator) {
+// The actions of Layout onto a menu or tool bar, a separator only between two items: commands not
+// in this build leave no empty groups behind.
+void AddItems(QWidget* Target, QAction* const* Actions, std::initializer_list<int> Layout) {
   bool Pending = false;
   bool Any = false;
   for (const int Item : Layout) {
@@ -181,17 +180,15 @@ void AddItems(QWidget* Target, QAction* const* Actions, std::initializer_list<in
     }
     QAction* A = Actions[Item];
     if (A == nullptr) continue;
-    if (Pending) AddSeparator();
+    if (Pending) {
+      auto* Line = new QAction(Target);
+      Line->setSeparator(true);
+      Target->addAction(Line);
+    }
     Pending = false;
     Any = true;
-    Add(A);
+    Target->addAction(A);
   }
-  (void)Target;
-}
-
-void AddToMenu(QMenu* Menu, QAction* const* Actions, std::initializer_list<int> Layout) {
-  AddItems(
-      Menu, Actions, Layout, [Menu](QAction* A) { Menu->addAction(A); }, [Menu] { Menu->addSeparator(); });
 }
 
 // Glyph Index of a strip of equal glyphs as a picture of its own.
@@ -225,9 +222,8 @@ void TfmQLEditor::CreateActions() {
     connect(A, &QAction::triggered, this, [this, Action] {
       // A short cut can come before the enabled states caught up with a document opened from an
       // event: the command is checked once more against the document as it is now.
-      bool Enabled = false;
-      guarded([&] { Enabled = FShell->ActionsUpdate(FSearch->CanFindNext())[Action].Enabled; });
-      if (Enabled) guarded([&] { ExecuteAction(Action); });
+      guarded([&] { ActionsUpdate(); });
+      if (FActions[Action]->isEnabled()) guarded([&] { ExecuteAction(Action); });
       guarded([&] { ActionsUpdate(); });
     });
     FActions[Info.Action] = A;
@@ -333,38 +329,38 @@ void TfmQLEditor::ExecuteAction(TQLAction Action) {
 void TfmQLEditor::CreateMenus() {
   QAction* const* A = FActions;
   QMenu* File = menuBar()->addMenu(QStringLiteral("&File"));
-  AddToMenu(File, A,
-            {actOpen, actNew, actReload, actClose, actCloseAll, Separator, actEncrypt, actDecrypt, Separator,
-             actSave, actSaveAs, actSaveAll});
+  AddItems(File, A,
+           {actOpen, actNew, actReload, actClose, actCloseAll, Separator, actEncrypt, actDecrypt, Separator,
+            actSave, actSaveAs, actSaveAll});
   if (A[actExportHtml] != nullptr || A[actExportRtf] != nullptr) {
     QMenu* Export = File->addMenu(QStringLiteral("Export"));
-    AddToMenu(Export, A, {actExportHtml, actExportRtf});
+    AddItems(Export, A, {actExportHtml, actExportRtf});
   }
-  AddToMenu(File, A, {actOpenInBrowser, actReadOnly});
+  AddItems(File, A, {actOpenInBrowser, actReadOnly});
   File->addSeparator();
-  AddToMenu(File, A, {actPrinterSetup, actPageSetup, actPrintPreview, actPrint, Separator, actExit});
+  AddItems(File, A, {actPrinterSetup, actPageSetup, actPrintPreview, actPrint, Separator, actExit});
 
   QMenu* Edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  AddToMenu(Edit, A,
-            {actUndo, actRedo, Separator, actCut, actCopy, actPaste, actSelectAll, Separator, actGotoLine,
-             actFind, actFindNext, actFindPrevious, actReplace, Separator, actColumnSelectMode});
+  AddItems(Edit, A,
+           {actUndo, actRedo, Separator, actCut, actCopy, actPaste, actSelectAll, Separator, actGotoLine,
+            actFind, actFindNext, actFindPrevious, actReplace, Separator, actColumnSelectMode});
   Edit->addSeparator();
   QMenu* Insert = Edit->addMenu(QStringLiteral("Insert"));
-  AddToMenu(
+  AddItems(
       Insert, A,
       {actInsertGuid, actInsertShortDate, actInsertLongDate, actInsertShortDateTime, actInsertLongDateTime});
 
   QMenu* View = menuBar()->addMenu(QStringLiteral("&View"));
-  AddToMenu(View, A, {actOptions});
+  AddItems(View, A, {actOptions});
   FHighlightMenu = View->addMenu(QStringLiteral("Highlight Mode"));
   FHighlightMenu->setObjectName(QStringLiteral("mitViewHighlight"));
   FHighlightGroup = new QActionGroup(this);
   FHighlightGroup->setExclusive(true);
   connect(FHighlightMenu, &QMenu::aboutToShow, this, [this] { guarded([&] { UpdateHighlightMenu(); }); });
-  AddToMenu(View, A, {actViewToolbar, actViewStatusBar});
+  AddItems(View, A, {actViewToolbar, actViewStatusBar});
 
   QMenu* Help = menuBar()->addMenu(QStringLiteral("&Help"));
-  AddToMenu(Help, A, {actAbout});
+  AddItems(Help, A, {actAbout});
 
   // A menu shows the states as they are the moment it opens.
   for (QMenu* M : {File, Edit, View, Help})
@@ -381,19 +377,17 @@ void TfmQLEditor::CreateToolBar() {
   // The bar has no menu of its own for hiding it: View's Show Toolbar does that.
   FToolBar->toggleViewAction()->setVisible(false);
   setContextMenuPolicy(Qt::NoContextMenu);
-  QToolBar* Bar = FToolBar;
-  AddItems(
-      Bar, FActions, {actNew,     actOpen,   actSave,         actClose,         Separator,  actEncrypt,
-                      actDecrypt, Separator, actCut,          actCopy,          actPaste,   Separator,
-                      actUndo,    actRedo,   Separator,       actFind,          actReplace, actGotoLine,
-                      Separator,  actPrint,  actPrintPreview, actOpenInBrowser, Separator,  actOptions},
-      [Bar](QAction* A) { Bar->addAction(A); }, [Bar] { Bar->addSeparator(); });
+  AddItems(FToolBar, FActions,
+           {actNew,     actOpen,   actSave,         actClose,         Separator,  actEncrypt,
+            actDecrypt, Separator, actCut,          actCopy,          actPaste,   Separator,
+            actUndo,    actRedo,   Separator,       actFind,          actReplace, actGotoLine,
+            Separator,  actPrint,  actPrintPreview, actOpenInBrowser, Separator,  actOptions});
 }
 
 void TfmQLEditor::CreatePopupMenu() {
   FEditorPopup = new QMenu(this);
   FEditorPopup->setObjectName(QStringLiteral("EditorPopup"));
-  AddToMenu(FEditorPopup, FActions, {actClose, Separator, actCut, actCopy, actPaste});
+  AddItems(FEditorPopup, FActions, {actClose, Separator, actCut, actCopy, actPaste});
   FEditorPopup->addSeparator();
   FToggleBookmarks = FEditorPopup->addMenu(QStringLiteral("Toggle Bookmarks"));
   FToggleBookmarks->setObjectName(QStringLiteral("mitPToggleBookmark"));
