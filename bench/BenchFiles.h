@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/Files.h"
+#include "runtime/Files.h"
 
 inline const int64_t BenchFileSize = 100 * 1000 * 1000;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "hexview/hexeditor.h"
-#include "platform/Files.h"
+#include "runtime/Files.h"
 
 namespace {
 const int64_t TargetSize = 100 * 1000 * 1000;

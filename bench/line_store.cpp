@@ -7,7 +7,7 @@
 
 #include "BenchFiles.h"
 #include "editor/SrcEditTextBuffer.h"
-#include "platform/Files.h"
+#include "runtime/Files.h"
 
 namespace {
 void BM_LoadFromFile(benchmark::State& State) {

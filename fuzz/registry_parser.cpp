@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Registry.h"
+#include "runtime/Registry.h"
 
 namespace {
 

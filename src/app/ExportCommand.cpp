@@ -13,9 +13,9 @@
 #include "editor/SrcEditTextBuffer.h"
 #include "export/SrcExportHTML.h"
 #include "export/SrcExportRTF.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Files.h"
+#include "runtime/Registry.h"
 
 void SetUpMainWindowExporter(TSrcCustomExporter& Exporter) {
   Exporter.SetColor(clWindow);

@@ -9,7 +9,7 @@
 
 #include "export/SrcEditExport.h"
 #include "highlighters/SrcEditHighlighter.h"
-#include "platform/Strings.h"
+#include "runtime/Strings.h"
 
 // Gives an exporter the property values the main window's form gives its exporters: the page in
 // clWindow, "Courier New" at 13 pixels (10 points at 96 dpi) in clBlack, no background changes,

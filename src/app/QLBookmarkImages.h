@@ -2,8 +2,8 @@
 // The main window's bookmark glyphs (imgBookmarks): every document editor draws its bookmarks from
 // this list, and the pop-up menu's bookmark items show the same pictures.
 
-#include "platform/Component.h"
 #include "platform/Graphics.h"
+#include "runtime/Component.h"
 
 class TQLBookmarkImages : public TComponent, public TCustomImageList {
  public:

@@ -11,12 +11,12 @@
 
 #include "app/QLEditorFiles.h"
 #include "editor/SrcEditKeyCmds.h"
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
-#include "platform/Keys.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
-#include "platform/StrUtils.h"
+#include "runtime/CodePage.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Keys.h"
+#include "runtime/Registry.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 constexpr const char* Unit = "QLEditor";

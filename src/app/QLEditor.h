@@ -16,13 +16,13 @@
 #include "editor/SrcEditTypes.h"
 #include "hexview/hexeditor.h"
 #include "highlighters/SrcEditHighlighter.h"
-#include "platform/Colors.h"
-#include "platform/Component.h"
-#include "platform/Files.h"
-#include "platform/Font.h"
 #include "platform/Services.h"
-#include "platform/Strings.h"
 #include "platform/Window.h"
+#include "runtime/Colors.h"
+#include "runtime/Component.h"
+#include "runtime/Files.h"
+#include "runtime/Font.h"
+#include "runtime/Strings.h"
 
 class TRegIniFile;
 

@@ -4,9 +4,9 @@
 
 #include "highlighters/SrcHighlighterCpp.h"
 #include "highlighters/SrcHighlighterSql.h"
-#include "platform/CodePage.h"
-#include "platform/Registry.h"
-#include "platform/Streams.h"
+#include "runtime/CodePage.h"
+#include "runtime/Registry.h"
+#include "runtime/Streams.h"
 
 // ---- the text test --------------------------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "highlighters/SrcEditHighlighter.h"
-#include "platform/Component.h"
+#include "runtime/Component.h"
 
 // The registry key under which each highlighter keeps its attributes, in a sub-key named after its
 // LanguageName.

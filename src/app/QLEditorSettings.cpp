@@ -1,24 +1,40 @@
-#include "QLEditorSettings.h"
+#include "app/QLEditorSettings.h"
 
 #include <limits>
 
 #include "app/QLEditor.h"
-#include "platform/Colors.h"
-#include "platform/Registry.h"
-#include "platform/Exceptions.h"
-#include "platform/StrUtils.h"
+#include "runtime/Colors.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Registry.h"
+#include "runtime/StrUtils.h"
 
 const TEnumTypeInfo& SrcEditorOptionsTypeInfo() {
   static const TEnumTypeInfo Info = [] {
     TEnumTypeInfo I;
     I.Kind = tkSet;
     I.KindName = "tkSet";
-    I.Names = {"eoAltSetsColumnMode",   "eoAutoIndent",         "eoDragDropEditing",     "eoDropFiles",
-               "eoHalfPageScroll",      "eoKeepCaretX",         "eoNoCaret",             "eoNoSelection",
-               "eoScrollByOneLess",     "eoScrollPastEof",      "eoScrollPastEol",       "eoShowScrollHint",
-               "eoSmartTabs",           "eoTabsToSpaces",       "eoTrimTrailingSpaces",  "eoScrollHintFollows",
-               "eoSmartTabDelete",      "eoAlwaysShowScrollbars", "eoDisableScrollArrows", "eoEnhanceHomeKey",
-               "eoSpecialLineDefaultFg", "eoGroupUndo"};
+    I.Names = {"eoAltSetsColumnMode",
+               "eoAutoIndent",
+               "eoDragDropEditing",
+               "eoDropFiles",
+               "eoHalfPageScroll",
+               "eoKeepCaretX",
+               "eoNoCaret",
+               "eoNoSelection",
+               "eoScrollByOneLess",
+               "eoScrollPastEof",
+               "eoScrollPastEol",
+               "eoShowScrollHint",
+               "eoSmartTabs",
+               "eoTabsToSpaces",
+               "eoTrimTrailingSpaces",
+               "eoScrollHintFollows",
+               "eoSmartTabDelete",
+               "eoAlwaysShowScrollbars",
+               "eoDisableScrollArrows",
+               "eoEnhanceHomeKey",
+               "eoSpecialLineDefaultFg",
+               "eoGroupUndo"};
     return I;
   }();
   return Info;
@@ -39,7 +55,8 @@ void StringToFont(std::string_view Text, TFont& Font) {
   // Taken apart by position, as it is written; every step checks that the piece it expects is
   // there, so a damaged value is an error rather than a read outside the text.
   auto Fail = [&] {
-    throw EConvertError(Format("'%.*s' is not a valid font text", static_cast<int>(Text.size()), Text.data()));
+    throw EConvertError(
+        Format("'%.*s' is not a valid font text", static_cast<int>(Text.size()), Text.data()));
   };
   std::string_view Rest = Text;
   size_t P = Rest.find(',');

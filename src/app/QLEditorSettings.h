@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/SetString.h"
-#include "platform/Font.h"
+#include "runtime/Font.h"
 
 // The type information of TSrcEditorOptions for SetToString / StringToSet.
 const TEnumTypeInfo& SrcEditorOptionsTypeInfo();

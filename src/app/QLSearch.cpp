@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/CodePage.h"
 #include "platform/Services.h"
-#include "platform/StrUtils.h"
+#include "runtime/CodePage.h"
+#include "runtime/StrUtils.h"
 
 std::vector<AnsiString> QLHistoryItems(std::string_view History) {
   std::vector<AnsiString> Items;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/SrcEdit.h"
-#include "platform/Types.h"
+#include "runtime/Types.h"
 
 // The search state of one main window; all false or empty when the window opens, never stored.
 struct TQLSearchState {

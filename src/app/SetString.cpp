@@ -1,6 +1,6 @@
-#include "SetString.h"
+#include "app/SetString.h"
 
-#include "platform/StrUtils.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 bool IsIdentChar(char C) {
@@ -54,7 +54,8 @@ uint64_t StringToSet(std::string_view Text, const TEnumTypeInfo& Info) {
       throw ESetStringError(Format("StringToSet: '%.*s' is not a valid literal for the set type",
                                    static_cast<int>(Name.size()), Name.data()));
     if (Value < Info.SetLow || Value > SetHighOf(Info) || Value >= 64)
-      throw ESetStringError(Format("StringToSet: %d is out of range [%d..%d]", Value, Info.SetLow, SetHighOf(Info)));
+      throw ESetStringError(
+          Format("StringToSet: %d is out of range [%d..%d]", Value, Info.SetLow, SetHighOf(Info)));
     Bits |= uint64_t{1} << Value;
   }
   return Bits;
@@ -73,7 +74,6 @@ std::string OrdToString(const TEnumTypeInfo& Info, int64_t Value) {
       if (Value >= 32 && Value <= 127) return std::string("'") + static_cast<char>(Value) + "'";
       return "#" + IntToStr(Value);
     default:
-      throw ESetStringError(
-          Format("OrdToString: type kind must be ordinal, not %s", Info.KindName.c_str()));
+      throw ESetStringError(Format("OrdToString: type kind must be ordinal, not %s", Info.KindName.c_str()));
   }
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include "runtime/Exceptions.h"
 
 QUILLO_DECLARE_EXCEPTION(ESetStringError, Exception);
 

@@ -1,7 +1,7 @@
 #include "crypto/BlockCipher.h"
 
 #include "crypto/MD5.h"
-#include "platform/StrUtils.h"
+#include "runtime/StrUtils.h"
 
 void TBlockCipher::InitFromPassPhrase(std::string_view Text) {
   TMD5Context Context;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Exceptions.h"
+#include "runtime/Exceptions.h"
 
 QUILLO_DECLARE_EXCEPTION(EBlockCipherError, Exception);
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/StrUtils.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 

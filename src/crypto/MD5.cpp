@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/StrUtils.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 

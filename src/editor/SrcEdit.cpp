@@ -2,15 +2,15 @@
 // the update lock and status changes, the reactions to the line store and the undo lists, and the
 // parts of the window interface that are not painting.
 
-#include "SrcEdit.h"
+#include "editor/SrcEdit.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-#include "SrcEditTextUtils.h"
-#include "platform/StrUtils.h"
+#include "editor/SrcEditTextUtils.h"
+#include "runtime/StrUtils.h"
 
 using srcedit::ClampInt;
 using srcedit::kCrLf;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "SrcEdit.h"
-#include "SrcEditTextUtils.h"
+#include "editor/SrcEdit.h"
+#include "editor/SrcEditTextUtils.h"
 
 using srcedit::ClampInt;
 using srcedit::Len;

@@ -1,4 +1,4 @@
-#include "SrcEditKbdHandler.h"
+#include "editor/SrcEditKbdHandler.h"
 
 #include <algorithm>
 

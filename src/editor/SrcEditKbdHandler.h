@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Events.h"
-#include "platform/Keys.h"
+#include "runtime/Component.h"
+#include "runtime/Events.h"
+#include "runtime/Keys.h"
 
 using TKeyEvent = TMethod<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 // The same as the hex view's: a character in the ANSI code page, 0 once used.

@@ -1,4 +1,4 @@
-#include "SrcEditKeyCmds.h"
+#include "editor/SrcEditKeyCmds.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "editor/SrcEditTypes.h"
-#include "platform/Component.h"
-#include "platform/Exceptions.h"
-#include "platform/Keys.h"
-#include "platform/StrUtils.h"
+#include "runtime/Component.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Keys.h"
+#include "runtime/StrUtils.h"
 
 QUILLO_DECLARE_EXCEPTION(ESrcKeyError, Exception);
 

@@ -1,4 +1,4 @@
-#include "SrcEditMiscProcs.h"
+#include "editor/SrcEditMiscProcs.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/StrUtils.h"
+#include "runtime/StrUtils.h"
 
 // Expands the tabs of Line for TabWidth; a tab at output position p becomes
 // TabWidth - (p mod TabWidth) blanks, at least one. A width of 1 or less makes every tab one blank.

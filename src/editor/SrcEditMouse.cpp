@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "SrcEdit.h"
-#include "SrcEditTextUtils.h"
+#include "editor/SrcEdit.h"
+#include "editor/SrcEditTextUtils.h"
 #include "platform/Services.h"
 
 using srcedit::ClampInt;

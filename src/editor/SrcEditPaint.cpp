@@ -9,9 +9,9 @@
 #include <climits>
 #include <cstdint>
 
-#include "SrcEdit.h"
-#include "SrcEditTextUtils.h"
-#include "platform/StrUtils.h"
+#include "editor/SrcEdit.h"
+#include "editor/SrcEditTextUtils.h"
+#include "runtime/StrUtils.h"
 
 using srcedit::ClampInt;
 

@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "editor/SrcEditTextBuffer.h"
-#include "platform/CodePage.h"
-#include "platform/Strings.h"
+#include "runtime/CodePage.h"
+#include "runtime/Strings.h"
 
 namespace {
 // Positions are ints; a line is searched only as far as every match's end still is one.

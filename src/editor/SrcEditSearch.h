@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "editor/SrcEditTypes.h"
-#include "platform/Component.h"
-#include "platform/Set.h"
-#include "platform/StrUtils.h"
-#include "platform/Types.h"
+#include "runtime/Component.h"
+#include "runtime/Set.h"
+#include "runtime/StrUtils.h"
+#include "runtime/Types.h"
 
 class TStrings;
 class TSrcEditStringList;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "SrcEdit.h"
+#include "editor/SrcEdit.h"
 
 namespace {
 

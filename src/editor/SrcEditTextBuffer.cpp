@@ -1,4 +1,4 @@
-#include "SrcEditTextBuffer.h"
+#include "editor/SrcEditTextBuffer.h"
 
 #include <algorithm>
 #include <bit>

@@ -9,12 +9,12 @@
 
 #include "editor/SrcEditMiscProcs.h"
 #include "editor/SrcEditTypes.h"
-#include "platform/Events.h"
-#include "platform/Exceptions.h"
-#include "platform/Memory.h"
-#include "platform/Set.h"
-#include "platform/Streams.h"
-#include "platform/Strings.h"
+#include "runtime/Events.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Memory.h"
+#include "runtime/Set.h"
+#include "runtime/Streams.h"
+#include "runtime/Strings.h"
 
 QUILLO_DECLARE_EXCEPTION(ESrcEditStringList, Exception);
 

@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "SrcEdit.h"
-#include "SrcEditTextUtils.h"
+#include "editor/SrcEdit.h"
+#include "editor/SrcEditTextUtils.h"
 #include "platform/Clipboard.h"
 
 using srcedit::kCrLf;

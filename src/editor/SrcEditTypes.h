@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
-#include "platform/Set.h"
-#include "platform/Types.h"
+#include "highlighters/SrcHighlighterRange.h"
+#include "runtime/Set.h"
+#include "runtime/Types.h"
 
 enum TSrcSelectionMode : uint8_t { smNormal = 0, smLine = 1, smColumn = 2 };
-
-// The highlighter's state at the start of a line; only equality matters outside the highlighter.
-using TSrcEditRange = int32_t;
 
 // ---- the editor control ---------------------------------------------------------------------------
 
@@ -77,4 +75,3 @@ using TSrcEditorCommand = uint16_t;
 
 // The answer of OnReplaceText.
 enum TSrcReplaceAction { rpCancel = 0, rpSkip = 1, rpReplace = 2, rpReplaceAll = 3 };
-

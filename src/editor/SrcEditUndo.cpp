@@ -1,4 +1,4 @@
-#include "SrcEditUndo.h"
+#include "editor/SrcEditUndo.h"
 
 #include <atomic>
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "editor/SrcEditTypes.h"
-#include "platform/Component.h"
-#include "platform/Events.h"
-#include "platform/StrUtils.h"
+#include "runtime/Component.h"
+#include "runtime/Events.h"
+#include "runtime/StrUtils.h"
 
 enum TSrcUndoReason : uint8_t {
   urInsert = 0,
@@ -112,4 +112,5 @@ class TSrcEditUndoList : public TObject {
 // call takes back a whole compound operation, or a run of typing. Every counterpart carries the
 // first item's change number, so the way back is one step too. To's own block number is restored
 // also when a step fails.
-void RunUndoRedoLoop(TSrcEditUndoList& From, TSrcEditUndoList& To, bool GroupUndo, const std::function<void()>& Step);
+void RunUndoRedoLoop(TSrcEditUndoList& From, TSrcEditUndoList& To, bool GroupUndo,
+                     const std::function<void()>& Step);

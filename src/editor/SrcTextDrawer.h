@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Colors.h"
-#include "platform/Exceptions.h"
-#include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/Types.h"
+#include "runtime/CodePage.h"
+#include "runtime/Colors.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Font.h"
+#include "runtime/Types.h"
 
 QUILLO_DECLARE_EXCEPTION(EheTextDrawerException, Exception);
 QUILLO_DECLARE_EXCEPTION(EheFontStockException, Exception);

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/Clipboard.h"
-#include "platform/Exceptions.h"
+#include "runtime/Exceptions.h"
 
 namespace {
 const char* const UntitledTitle = "Untitled";

@@ -13,13 +13,13 @@
 #include <string_view>
 
 #include "highlighters/SrcEditHighlighter.h"
-#include "platform/CodePage.h"
-#include "platform/Colors.h"
-#include "platform/Component.h"
-#include "platform/Font.h"
-#include "platform/Streams.h"
-#include "platform/Strings.h"
-#include "platform/Types.h"
+#include "runtime/CodePage.h"
+#include "runtime/Colors.h"
+#include "runtime/Component.h"
+#include "runtime/Font.h"
+#include "runtime/Streams.h"
+#include "runtime/Strings.h"
+#include "runtime/Types.h"
 
 class TSrcCustomExporter : public TComponent {
  public:

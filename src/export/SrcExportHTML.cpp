@@ -1,7 +1,7 @@
 #include "export/SrcExportHTML.h"
 
 #include "platform/Clipboard.h"
-#include "platform/StrUtils.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 

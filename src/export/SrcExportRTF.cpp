@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Clipboard.h"
-#include "platform/StrUtils.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 std::string HexEscape(uint8_t Byte) {

@@ -12,14 +12,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Colors.h"
-#include "platform/Component.h"
-#include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/Keys.h"
-#include "platform/Set.h"
-#include "platform/Types.h"
 #include "platform/Window.h"
+#include "runtime/Colors.h"
+#include "runtime/Component.h"
+#include "runtime/Font.h"
+#include "runtime/Keys.h"
+#include "runtime/Set.h"
+#include "runtime/Types.h"
 
 enum TGridOption {
   goFixedVertLine,
@@ -35,7 +35,6 @@ using TGridOptions = TSet<TGridOption>;
 
 enum TGridDrawStateFlag { gdSelected, gdFocused, gdFixed };
 using TGridDrawState = TSet<TGridDrawStateFlag>;
-
 
 class TCustomGrid : public TComponent, public TControlCore {
  public:

@@ -14,10 +14,10 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/CodePage.h"
-#include "platform/Files.h"
 #include "platform/Services.h"
-#include "platform/StrUtils.h"
+#include "runtime/CodePage.h"
+#include "runtime/Files.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 

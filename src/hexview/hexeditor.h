@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "hexview/Grid.h"
-#include "platform/Exceptions.h"
+#include "runtime/Exceptions.h"
 
 QUILLO_DECLARE_EXCEPTION(EHexEditorError, Exception);
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "hexview/hexeditor.h"
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "hexview/hexeditor.h"
-#include "platform/CodePage.h"
-#include "platform/StrUtils.h"
+#include "runtime/CodePage.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
+#include "runtime/CodePage.h"
+#include "runtime/Exceptions.h"
 
 // ---- TSrcHighlighterAttributes ---------------------------------------------------------------------
 

@@ -12,15 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/SrcEditMiscClasses.h"
-#include "editor/SrcEditTypes.h"
-#include "platform/Colors.h"
-#include "platform/Component.h"
-#include "platform/Events.h"
-#include "platform/Font.h"
-#include "platform/Registry.h"
-#include "platform/Set.h"
-#include "platform/Strings.h"
+#include "highlighters/SrcHighlighterRange.h"
+#include "runtime/Colors.h"
+#include "runtime/Component.h"
+#include "runtime/Events.h"
+#include "runtime/Font.h"
+#include "runtime/MethodChains.h"
+#include "runtime/Registry.h"
+#include "runtime/Set.h"
+#include "runtime/Strings.h"
 
 // The role an attribute plays in its language; the editor asks only for daWhitespace, whose
 // background fills the area behind the text.

@@ -1,7 +1,7 @@
-#include "SrcHighlighterHashEntries.h"
+#include "highlighters/SrcHighlighterHashEntries.h"
 
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
+#include "runtime/CodePage.h"
+#include "runtime/Exceptions.h"
 
 TSrcHashEntry::TSrcHashEntry(std::string_view AKeyword, int AKind)
     : FKeyLen(static_cast<int>(AKeyword.size())), FKeyword(AKeyword), FKind(AKind) {}

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "highlighters/SrcEditHighlighter.h"
-#include "platform/List.h"
-#include "platform/StrUtils.h"
+#include "runtime/List.h"
+#include "runtime/StrUtils.h"
 
 // One keyword of a bucket. A bucket's chain is kept ordered by keyword length so that a lookup can
 // stop at the first entry longer than the word under the cursor.

@@ -1,4 +1,4 @@
-#include "SrcHighlighterSqlWords.h"
+#include "highlighters/SrcHighlighterSqlWords.h"
 
 const char* const SQLStandardKeywords =
     "active, after, all, alter, and, any, as, asc, ascending, at, auto, base_name, before, begin, between, "

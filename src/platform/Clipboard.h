@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Exceptions.h"
-#include "platform/StrUtils.h"
+#include "runtime/Exceptions.h"
+#include "runtime/StrUtils.h"
 
 QUILLO_DECLARE_EXCEPTION(EClipboardException, Exception);
 

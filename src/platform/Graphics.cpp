@@ -1,7 +1,7 @@
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
+#include "runtime/CodePage.h"
+#include "runtime/Exceptions.h"
 
 TLogFont LogFontOf(const TFont& Font) {
   TLogFont L;
@@ -16,7 +16,9 @@ TLogFont LogFontOf(const TFont& Font) {
   return L;
 }
 
-TColor TGraphicsSystem::SystemColorRgb(int Index) const { return ::ColorToRGB(clSystemColor | (Index & 0xFF)); }
+TColor TGraphicsSystem::SystemColorRgb(int Index) const {
+  return ::ColorToRGB(clSystemColor | (Index & 0xFF));
+}
 
 TColor TGraphicsSystem::ColorToRGB(TColor Color) const {
   if (!IsSystemColor(Color)) return Color;

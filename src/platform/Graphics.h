@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Colors.h"
-#include "platform/Font.h"
-#include "platform/StrUtils.h"
-#include "platform/Types.h"
+#include "runtime/Colors.h"
+#include "runtime/Font.h"
+#include "runtime/StrUtils.h"
+#include "runtime/Types.h"
 
 // A logical font: the description a font object is made from, and the key two editors compare
 // to share one. Equal descriptions make equal fonts.

@@ -10,13 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/Colors.h"
-#include "platform/Font.h"
-#include "platform/StrUtils.h"
-#include "platform/Types.h"
+#include "runtime/Colors.h"
+#include "runtime/Font.h"
+#include "runtime/StrUtils.h"
+#include "runtime/Types.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+enum TMsgDlgBtn {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp
+};
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 enum TModalResult : int {
   mrNone = 0,

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/Graphics.h"
-#include "platform/Keys.h"
-#include "platform/Types.h"
+#include "runtime/Keys.h"
+#include "runtime/Types.h"
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
 // Scroll requests, with the codes of the platform's scroll messages.
@@ -139,7 +139,8 @@ class TControlCore {
   virtual TCursor CursorAt(TPoint P) = 0;
   virtual void Scroll(TScrollBarKind Bar, TScrollCode Code, int Pos) = 0;
   // True when a drop would be accepted here; Cursor may be changed.
-  virtual bool DragOver(TDragSource* Source, TPoint P, TDragState State, TShiftState Shift, TCursor& Cursor) = 0;
+  virtual bool DragOver(TDragSource* Source, TPoint P, TDragState State, TShiftState Shift,
+                        TCursor& Cursor) = 0;
   virtual void DragDrop(TDragSource* Source, TPoint P, TShiftState Shift) = 0;
   virtual void FilesDropped(const std::vector<std::string>& FileNames, TPoint P) = 0;
   // True when a right click at P should open the control's pop-up menu.

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Exceptions.h"
+#include "runtime/Exceptions.h"
 
 // Shows Message in the standard error box ("Quillo" caption, OK) or hands it to the hook below.
 // Never throws.

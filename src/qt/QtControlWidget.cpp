@@ -21,11 +21,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/CodePage.h"
 #include "qt/Guarded.h"
 #include "qt/QtGraphicsSystem.h"
 #include "qt/QtKeys.h"
 #include "qt/QtSurface.h"
+#include "runtime/CodePage.h"
 
 namespace {
 // A text drag names its source control only within this process; another running copy of the

@@ -7,9 +7,9 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "platform/CodePage.h"
-#include "platform/Exceptions.h"
 #include "qt/QtSurface.h"
+#include "runtime/CodePage.h"
+#include "runtime/Exceptions.h"
 
 namespace {
 // Metrics are taken against this image: pixel-sized fonts measure the same on every device, and

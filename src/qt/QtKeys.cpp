@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 TShiftState QtModifiersToShift(Qt::KeyboardModifiers Modifiers) {
   TShiftState S;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Keys.h"
+#include "runtime/Keys.h"
 
 class QKeyEvent;
 

@@ -32,11 +32,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/CodePage.h"
 #include "platform/Graphics.h"
-#include "platform/StrUtils.h"
 #include "qt/Guarded.h"
 #include "qt/QtGraphicsSystem.h"
+#include "runtime/CodePage.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 QString FromAnsi(std::string_view Ansi) { return QString::fromStdString(AnsiToUtf8(Ansi)); }

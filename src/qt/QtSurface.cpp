@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/StrUtils.h"
 #include "qt/QtGraphicsSystem.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 int Scale(int Value, int Num, int Den) { return Den == 0 ? Value : MulDiv(Value, Num, Den); }

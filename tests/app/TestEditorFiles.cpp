@@ -8,7 +8,7 @@
 #include "app/QLEditorFiles.h"
 #include "highlighters/SrcHighlighterCpp.h"
 #include "highlighters/SrcHighlighterSql.h"
-#include "platform/Registry.h"
+#include "runtime/Registry.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "export/SrcExportHTML.h"
 #include "export/SrcExportRTF.h"
 #include "highlighters/SrcHighlighterCpp.h"
-#include "platform/Registry.h"
+#include "runtime/Registry.h"
 
 namespace {
 

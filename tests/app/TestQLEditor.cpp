@@ -15,8 +15,8 @@
 #include "FakeServices.h"
 #include "TestFiles.h"
 #include "app/QLEditor.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
+#include "runtime/Files.h"
+#include "runtime/Registry.h"
 
 namespace {
 

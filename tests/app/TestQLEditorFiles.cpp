@@ -17,8 +17,8 @@
 #include "app/QLEditorFiles.h"
 #include "app/QLEditorSettings.h"
 #include "editor/SrcEditKeyCmds.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
+#include "runtime/Files.h"
+#include "runtime/Registry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/QLEditorSettings.h"
 #include "editor/SrcEditTypes.h"
-#include "platform/Exceptions.h"
+#include "runtime/Exceptions.h"
 
 TEST(SettingsText, TheDefaultOptionsAndFontAsStored) {
   const uint64_t Defaults = 0x29780E;
@@ -39,8 +39,8 @@ TEST(SettingsText, FontTextRoundTripsAndRefusesDamage) {
   EXPECT_EQ(Back.Style(), (TFontStyles{fsUnderline, fsStrikeOut}));
   EXPECT_EQ(Back.Color(), 0x123456);
 
-  for (const char* Bad : {"", "\"x\"", "\"x\", ten, [], [clRed]", "\"x\", 10, [], [notacolour]", "\"x\", 10, [],",
-                          ",,,"}) {
+  for (const char* Bad :
+       {"", "\"x\"", "\"x\", ten, [], [clRed]", "\"x\", 10, [], [notacolour]", "\"x\", 10, [],", ",,,"}) {
     TFont G;
     EXPECT_THROW(StringToFont(Bad, G), EConvertError) << Bad;
   }

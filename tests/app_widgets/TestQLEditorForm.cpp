@@ -13,9 +13,9 @@
 
 #include "TestFiles.h"
 #include "app/widgets/QLEditorForm.h"
-#include "platform/Registry.h"
 #include "qt/Guarded.h"
 #include "qt/QtControlWidget.h"
+#include "runtime/Registry.h"
 
 namespace {
 // Stands in for the user's settings while it lives.

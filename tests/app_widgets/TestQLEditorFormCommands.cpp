@@ -19,8 +19,8 @@
 
 #include "TestFiles.h"
 #include "app/widgets/QLEditorForm.h"
-#include "platform/Registry.h"
 #include "qt/QtControlWidget.h"
+#include "runtime/Registry.h"
 
 namespace {
 struct TMemoryRegistry {

@@ -13,8 +13,8 @@
 #include "TestFiles.h"
 #include "app/widgets/QLEditorForm.h"
 #include "editor/SrcEditKeyCmds.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
+#include "runtime/Registry.h"
 
 namespace {
 struct TMemoryRegistry {

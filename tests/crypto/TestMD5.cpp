@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "crypto/MD5.h"
-#include "platform/StrUtils.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 

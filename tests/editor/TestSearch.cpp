@@ -9,8 +9,8 @@
 
 #include "editor/SrcEditSearch.h"
 #include "editor/SrcEditTextBuffer.h"
-#include "platform/CodePage.h"
-#include "platform/Strings.h"
+#include "runtime/CodePage.h"
+#include "runtime/Strings.h"
 
 using namespace std::string_literals;
 

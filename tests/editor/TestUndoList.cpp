@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/SrcEditUndo.h"
-#include "platform/Exceptions.h"
+#include "runtime/Exceptions.h"
 
 namespace {
 struct TAddedCounter : TObject {

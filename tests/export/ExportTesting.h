@@ -17,7 +17,7 @@
 #include "app/QLEditorFiles.h"
 #include "editor/SrcEditTextBuffer.h"
 #include "highlighters/SrcHighlighterCpp.h"
-#include "platform/Strings.h"
+#include "runtime/Strings.h"
 
 namespace exptest {
 

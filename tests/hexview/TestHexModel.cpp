@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HexFixture.h"
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 namespace {
 struct TCounter : TObject {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "highlighters/SrcHighlighterCpp.h"
-#include "platform/Exceptions.h"
+#include "runtime/Exceptions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "highlighters/SrcHighlighterCpp.h"
-#include "platform/Registry.h"
+#include "runtime/Registry.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "highlighters/SrcHighlighterHashEntries.h"
 #include "highlighters/SrcHighlighterSql.h"
-#include "platform/Exceptions.h"
+#include "runtime/Exceptions.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "HighlighterWalk.h"
 #include "TestFiles.h"
 #include "highlighters/SrcHighlighterSql.h"
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/Clipboard.h"
-#include "platform/CodePage.h"
 #include "qt/Guarded.h"
 #include "qt/QtKeys.h"
+#include "runtime/CodePage.h"
 
 namespace {
 const Qt::KeyboardModifiers None = Qt::NoModifier;

@@ -10,7 +10,7 @@
 // leads 0x88..0x9F and 0xE0..0xFC ideographs. Case mapping and collation touch ASCII only; letter
 // case never changes a trail byte inside CompareText.
 
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 class TFakeDbcsCodePage final : public TCodePage {
  public:

@@ -5,7 +5,7 @@
 
 #include "FakeDbcsCodePage.h"
 #include "RecordingSurface.h"
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 namespace {
 // What GDI hands out when nothing was selected: a bold proportional face.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 namespace {
 constexpr int kHuge = 1 << 29;

@@ -5,7 +5,7 @@
 #include <QStyle>
 
 #include "app/QLSearch.h"
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 TfmQLConfirmReplace* ConfirmReplaceDialog = nullptr;
 

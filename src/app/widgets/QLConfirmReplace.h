@@ -4,7 +4,7 @@
 #include <QDialog>
 
 #include "platform/Services.h"
-#include "platform/Types.h"
+#include "runtime/Types.h"
 
 class QLabel;
 class QPushButton;

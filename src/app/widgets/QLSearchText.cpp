@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Files.h"
+#include "runtime/Files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,8 @@
 TFileAge FileAge(const std::string& FileName) {
   struct stat St;
   if (::stat(FileName.c_str(), &St) != 0 || S_ISDIR(St.st_mode)) return TFileAge::None();
-  return {static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec, static_cast<int64_t>(St.st_size)};
+  return {static_cast<int64_t>(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec,
+          static_cast<int64_t>(St.st_size)};
 }
 
 bool FileExists(const std::string& FileName) {

@@ -1,6 +1,6 @@
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
-#include "StrUtils.h"
+#include "runtime/StrUtils.h"
 
 void Abort() { throw EAbort(); }
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "editor/SrcEditMiscClasses.h"
+#include "runtime/MethodChains.h"
 
 namespace {
 struct THandler : TObject {
@@ -101,7 +101,8 @@ TEST(MethodChain, TheExceptionHandlerDecidesWhetherFiringGoesOn) {
     F.Chain.FireAll();
     ADD_FAILURE();
   } catch (const ESrcMethodChain& E) {
-    EXPECT_EQ(E.Message(),
-              "TSrcNotifyEventChain.DoHandleException : MUST NOT occur any kind of exception in ExceptionHandler");
+    EXPECT_EQ(
+        E.Message(),
+        "TSrcNotifyEventChain.DoHandleException : MUST NOT occur any kind of exception in ExceptionHandler");
   }
 }

@@ -1,9 +1,9 @@
-#include "List.h"
+#include "runtime/List.h"
 
 #include <algorithm>
 
-#include "Exceptions.h"
-#include "StrUtils.h"
+#include "runtime/Exceptions.h"
+#include "runtime/StrUtils.h"
 
 void TList::Check(int Index) const {
   if (Index < 0 || Index >= Count()) throw EListError(Format("List index out of bounds (%d)", Index));

@@ -18,11 +18,11 @@ class Exception : public std::exception {
 
 // Declares an exception class deriving from Base that keeps Base's constructors and reports its own
 // class name (some messages name the class that raised them).
-#define QUILLO_DECLARE_EXCEPTION(Name, Base)                   \
-  class Name : public Base {                                   \
-   public:                                                     \
-    using Base::Base;                                          \
-    const char* ClassName() const override { return #Name; }  \
+#define QUILLO_DECLARE_EXCEPTION(Name, Base)                 \
+  class Name : public Base {                                 \
+   public:                                                   \
+    using Base::Base;                                        \
+    const char* ClassName() const override { return #Name; } \
   }
 
 class EAbort : public Exception {
@@ -50,7 +50,7 @@ QUILLO_DECLARE_EXCEPTION(EInternalError, Exception);
 
 // Internal errors that correctly enabled commands never reach; the message names the unit.
 [[noreturn]] void AssertionFailed(const char* Unit, const char* Condition);
-#define QUILLO_ASSERT(Unit, Cond) \
-  do {                            \
+#define QUILLO_ASSERT(Unit, Cond)                \
+  do {                                           \
     if (!(Cond)) ::AssertionFailed(Unit, #Cond); \
   } while (0)

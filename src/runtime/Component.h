@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Events.h"
+#include "runtime/Events.h"
 
 class TObject {
  public:

@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "runtime/CodePage.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "Memory.h"
+#include "runtime/Memory.h"
 
 #include <sys/mman.h>
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 void* AllocateLarge(size_t Size) {
   if (Size == 0) Size = 1;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
+#include "runtime/Component.h"
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 

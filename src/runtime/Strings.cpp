@@ -1,11 +1,11 @@
-#include "Strings.h"
+#include "runtime/Strings.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "CodePage.h"
-#include "Exceptions.h"
-#include "Streams.h"
+#include "runtime/CodePage.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Streams.h"
 
 // ---- TStrings -------------------------------------------------------------------------------------
 
@@ -170,7 +170,8 @@ void TStrings::SaveToFile(const std::string& FileName) {
 // ---- TStringList ----------------------------------------------------------------------------------
 
 void TStringList::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EStringListError(Format("List index out of bounds (%d)", Index));
+  if (Index < 0 || Index >= GetCount())
+    throw EStringListError(Format("List index out of bounds (%d)", Index));
 }
 
 void TStringList::Changed() {
@@ -312,7 +313,8 @@ void TStringList::Sort() {
   if (GetCount() <= 1) return;
   Changing();
   TCompareFunc Cmp = FCompare != nullptr ? FCompare : &AnsiCompareText;
-  std::stable_sort(FList.begin(), FList.end(), [Cmp](const TItem& A, const TItem& B) { return Cmp(A.S, B.S) < 0; });
+  std::stable_sort(FList.begin(), FList.end(),
+                   [Cmp](const TItem& A, const TItem& B) { return Cmp(A.S, B.S) < 0; });
   Changed();
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "platform/Registry.h"
+#include "runtime/Registry.h"
 
 namespace {
 

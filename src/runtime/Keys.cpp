@@ -1,4 +1,4 @@
-#include "Keys.h"
+#include "runtime/Keys.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,38 +24,70 @@ namespace {
 // Our own key names, so shortcut texts are the same on every desktop.
 const char* KeyName(uint16_t Key, char (&Buf)[8]) {
   switch (Key) {
-    case VK_BACK: return "BkSp";
-    case VK_TAB: return "Tab";
-    case VK_RETURN: return "Enter";
-    case VK_ESCAPE: return "Esc";
-    case VK_SPACE: return "Space";
-    case VK_PRIOR: return "PgUp";
-    case VK_NEXT: return "PgDn";
-    case VK_END: return "End";
-    case VK_HOME: return "Home";
-    case VK_LEFT: return "Left";
-    case VK_UP: return "Up";
-    case VK_RIGHT: return "Right";
-    case VK_DOWN: return "Down";
-    case VK_INSERT: return "Ins";
-    case VK_DELETE: return "Del";
-    case VK_MULTIPLY: return "Num *";
-    case VK_ADD: return "Num +";
-    case VK_SUBTRACT: return "Num -";
-    case VK_DECIMAL: return "Num .";
-    case VK_DIVIDE: return "Num /";
-    case VK_OEM_1: return ";";
-    case VK_OEM_PLUS: return "=";
-    case VK_OEM_COMMA: return ",";
-    case VK_OEM_MINUS: return "-";
-    case VK_OEM_PERIOD: return ".";
-    case VK_OEM_2: return "/";
-    case VK_OEM_3: return "`";
-    case VK_OEM_4: return "[";
-    case VK_OEM_5: return "\\";
-    case VK_OEM_6: return "]";
-    case VK_OEM_7: return "'";
-    default: break;
+    case VK_BACK:
+      return "BkSp";
+    case VK_TAB:
+      return "Tab";
+    case VK_RETURN:
+      return "Enter";
+    case VK_ESCAPE:
+      return "Esc";
+    case VK_SPACE:
+      return "Space";
+    case VK_PRIOR:
+      return "PgUp";
+    case VK_NEXT:
+      return "PgDn";
+    case VK_END:
+      return "End";
+    case VK_HOME:
+      return "Home";
+    case VK_LEFT:
+      return "Left";
+    case VK_UP:
+      return "Up";
+    case VK_RIGHT:
+      return "Right";
+    case VK_DOWN:
+      return "Down";
+    case VK_INSERT:
+      return "Ins";
+    case VK_DELETE:
+      return "Del";
+    case VK_MULTIPLY:
+      return "Num *";
+    case VK_ADD:
+      return "Num +";
+    case VK_SUBTRACT:
+      return "Num -";
+    case VK_DECIMAL:
+      return "Num .";
+    case VK_DIVIDE:
+      return "Num /";
+    case VK_OEM_1:
+      return ";";
+    case VK_OEM_PLUS:
+      return "=";
+    case VK_OEM_COMMA:
+      return ",";
+    case VK_OEM_MINUS:
+      return "-";
+    case VK_OEM_PERIOD:
+      return ".";
+    case VK_OEM_2:
+      return "/";
+    case VK_OEM_3:
+      return "`";
+    case VK_OEM_4:
+      return "[";
+    case VK_OEM_5:
+      return "\\";
+    case VK_OEM_6:
+      return "]";
+    case VK_OEM_7:
+      return "'";
+    default:
+      break;
   }
   if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z')) {
     Buf[0] = static_cast<char>(Key);

@@ -1,6 +1,6 @@
-#include "Colors.h"
+#include "runtime/Colors.h"
 
-#include "StrUtils.h"
+#include "runtime/StrUtils.h"
 
 namespace {
 constexpr TColorName kColorNames[] = {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FakeDbcsCodePage.h"
-#include "platform/CodePage.h"
+#include "runtime/CodePage.h"
 
 namespace {
 std::string Byte(int B) { return std::string(1, static_cast<char>(B)); }

@@ -1,9 +1,9 @@
-#include "Component.h"
+#include "runtime/Component.h"
 
 #include <algorithm>
 
-#include "Exceptions.h"
-#include "StrUtils.h"
+#include "runtime/Exceptions.h"
+#include "runtime/StrUtils.h"
 
 void TPersistent::Assign(const TPersistent* Source) {
   if (Source == nullptr) throw EConvertError(Format("Cannot assign a nil to a %s", ClassName()));
@@ -38,7 +38,8 @@ TComponent::~TComponent() {
 }
 
 TComponent* TComponent::Components(int Index) const {
-  if (Index < 0 || Index >= ComponentCount()) throw EListError(Format("List index out of bounds (%d)", Index));
+  if (Index < 0 || Index >= ComponentCount())
+    throw EListError(Format("List index out of bounds (%d)", Index));
   return FComponents[static_cast<size_t>(Index)];
 }
 
@@ -53,7 +54,8 @@ void TComponent::FreeNotification(TComponent* AComponent) {
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   if (AComponent == nullptr) return;
-  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent), FFreeNotifies.end());
+  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
+                      FFreeNotifies.end());
   auto& Other = AComponent->FFreeNotifies;
   Other.erase(std::remove(Other.begin(), Other.end(), this), Other.end());
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Set.h"
-#include "platform/StrUtils.h"
+#include "runtime/Set.h"
+#include "runtime/StrUtils.h"
 
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateFlag>;
@@ -14,7 +14,14 @@ using TShiftState = TSet<TShiftStateFlag>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 // Cursor shapes, with their customary numbers.
-enum TCursor : int { crDefault = 0, crArrow = -2, crIBeam = -4, crHourGlass = -11, crDrag = -12, crMultiDrag = -16 };
+enum TCursor : int {
+  crDefault = 0,
+  crArrow = -2,
+  crIBeam = -4,
+  crHourGlass = -11,
+  crDrag = -12,
+  crMultiDrag = -16
+};
 
 using TShortCut = uint16_t;
 enum : uint16_t { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0 };

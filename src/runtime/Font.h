@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Colors.h"
-#include "Component.h"
-#include "Events.h"
-#include "Set.h"
+#include "runtime/Colors.h"
+#include "runtime/Component.h"
+#include "runtime/Events.h"
+#include "runtime/Set.h"
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;

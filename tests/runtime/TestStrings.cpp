@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
-#include "platform/Strings.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Streams.h"
+#include "runtime/Strings.h"
 
 namespace {
 struct TUpdateLog : TObject {

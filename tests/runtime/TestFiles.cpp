@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "TestFiles.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TestFiles.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Streams.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Files.h"
+#include "runtime/Streams.h"
 
 TEST(FileNames, PartsAndExpansion) {
   struct TCase {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Colors.h"
-#include "platform/Exceptions.h"
-#include "platform/Font.h"
+#include "runtime/Colors.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Font.h"
 
 TEST(Colors, TextRoundTrips) {
   struct TCase {

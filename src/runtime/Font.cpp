@@ -1,6 +1,6 @@
-#include "Font.h"
+#include "runtime/Font.h"
 
-#include "StrUtils.h"
+#include "runtime/StrUtils.h"
 
 void TFont::Assign(const TPersistent* Source) {
   const auto* Other = dynamic_cast<const TFont*>(Source);

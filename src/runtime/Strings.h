@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Component.h"
-#include "Events.h"
-#include "StrUtils.h"
+#include "runtime/Component.h"
+#include "runtime/Events.h"
+#include "runtime/StrUtils.h"
 
 class TStream;
 

@@ -1,4 +1,4 @@
-#include "Registry.h"
+#include "runtime/Registry.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CodePage.h"
-#include "Files.h"
-#include "StrUtils.h"
-#include "Streams.h"
+#include "runtime/CodePage.h"
+#include "runtime/Files.h"
+#include "runtime/StrUtils.h"
+#include "runtime/Streams.h"
 
 namespace {
 

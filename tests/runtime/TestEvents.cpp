@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Component.h"
-#include "platform/Events.h"
-#include "platform/Set.h"
+#include "runtime/Component.h"
+#include "runtime/Events.h"
+#include "runtime/Set.h"
 
 namespace {
 struct TListener : TObject {

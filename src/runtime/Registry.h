@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Component.h"
-#include "Exceptions.h"
-#include "Strings.h"
+#include "runtime/Component.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Strings.h"
 
 QUILLO_DECLARE_EXCEPTION(ERegistryException, Exception);
 

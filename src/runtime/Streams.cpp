@@ -1,18 +1,18 @@
-#include "Streams.h"
+#include "runtime/Streams.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
-#include "Exceptions.h"
-#include "Files.h"
-#include "StrUtils.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Files.h"
+#include "runtime/StrUtils.h"
 
 int64_t TStream::Size() {
   int64_t Pos = Seek(0, soCurrent);
@@ -91,7 +91,8 @@ void THandleStream::SetSize(int64_t NewSize) {
 
 // ---- files ----------------------------------------------------------------------------------------
 
-TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : THandleStream(-1), FFileName(FileName) {
+TFileStream::TFileStream(const std::string& FileName, uint16_t Mode)
+    : THandleStream(-1), FFileName(FileName) {
   if (Mode == fmCreate || (Mode & 0xFF00) == fmCreate) {
     FHandle = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (FHandle < 0) throw EFCreateError(Format("Cannot create file %s", FileName.c_str()));
@@ -136,7 +137,9 @@ TSafeFileStream::~TSafeFileStream() {
   if (!FCommitted) Discard();
 }
 
-int64_t TSafeFileStream::Write(const void* Buffer, int64_t Count) { return THandleStream::Write(Buffer, Count); }
+int64_t TSafeFileStream::Write(const void* Buffer, int64_t Count) {
+  return THandleStream::Write(Buffer, Count);
+}
 
 void TSafeFileStream::Discard() noexcept {
   if (FHandle >= 0) ::close(FHandle);

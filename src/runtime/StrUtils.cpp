@@ -1,4 +1,4 @@
-#include "StrUtils.h"
+#include "runtime/StrUtils.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Exceptions.h"
+#include "runtime/Exceptions.h"
 
 AnsiString Format(const char* Fmt, ...) {
   va_list Args;
@@ -137,7 +137,9 @@ int CompareText(std::string_view A, std::string_view B) {
   return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
-bool SameText(std::string_view A, std::string_view B) { return A.size() == B.size() && CompareText(A, B) == 0; }
+bool SameText(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && CompareText(A, B) == 0;
+}
 
 void SecureWipe(void* Data, size_t Size) {
   if (Data == nullptr || Size == 0) return;
