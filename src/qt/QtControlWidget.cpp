@@ -82,7 +82,7 @@ class TQtTimer : public TTimer {
   bool Enabled() const override { return FEnabled; }
 
  private:
-  // An interval of 0 stops the timer, as on the original platform; a zero QTimer would spin.
+  // An interval of 0 stops the timer, as a Windows timer does; a zero QTimer would spin.
   void Apply() {
     if (FEnabled && FInterval > 0)
       FTimer.start(FInterval);
@@ -217,7 +217,7 @@ void TQtControlWidget::SetImeFont(const TFont& Font) {
 }
 
 void TQtControlWidget::Recreate() {
-  // The window is made anew at once, as the original platform does it: the core sees its window
+  // The window is made anew at once, as Windows recreates a window handle: the core sees its window
   // destroyed and created, with the focus going and coming back.
   const bool HadFocus = hasFocus();
   if (HadFocus) guarded([&] { FCore.FocusOut(); });
@@ -553,7 +553,7 @@ void TQtControlWidget::keyPressEvent(QKeyEvent* E) {
     if (!Self) return;
     Used = Key == 0;
   }
-  // The characters follow the key-down even when it used the key, as on the original platform;
+  // The characters follow the key-down even when it used the key, as Windows delivers them;
   // the core decides whether to swallow them.
   for (char C : M.Chars) {
     uint8_t Char = static_cast<uint8_t>(C);

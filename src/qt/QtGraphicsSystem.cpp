@@ -80,7 +80,7 @@ TQtFontData::TQtFontData(const TLogFont& LogFont)
     if (PrintableAnsi(B)) Max = std::max(Max, Advance(CodePage1252().ToUnicode(static_cast<uint8_t>(B))));
   M.MaxCharWidth = Max;
   M.Overhang = 0;
-  // The original platform's flag is set for a proportional face, however odd that reads.
+  // Windows' TMPF_FIXED_PITCH flag is set for a proportional face, however odd that reads.
   M.PitchAndFamily = QFontInfo(FFont).fixedPitch() ? 0 : 1;
   M.CharSet = ANSI_CHARSET;
   TLogFont Plain = LogFont;

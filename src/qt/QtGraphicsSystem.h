@@ -13,7 +13,7 @@
 
 #include "platform/Graphics.h"
 
-// One font object: the QFont, its glyph source for cell-exact runs, and its metrics as the original platform
+// One font object: the QFont, its glyph source for cell-exact runs, and its metrics as Windows
 // reports them.
 class TQtFontData {
  public:

@@ -105,7 +105,7 @@ uint16_t KeypadKey(int Key) {
 
 // X keycodes of the main block, by position. Shift turns the key's symbol into another one
 // (Ctrl+Shift+3 arrives as '#'), and other layouts put other letters there; the code a shortcut
-// means is the key's place, as the original platform reports it.
+// means is the key's place, as Windows reports it.
 uint16_t KeyOfScanCode(uint32_t Code) {
   static const char Digits[] = "1234567890";
   static const char Row1[] = "QWERTYUIOP";
@@ -204,7 +204,7 @@ uint16_t KeyOfSymbol(int Key) {
   }
 }
 
-// Keys that never type: on the original platform they bring no character message, whatever text
+// Keys that never type: on Windows they bring no WM_CHAR, whatever text
 // the desktop attaches (Delete comes with 0x7F here, which the hex view would type).
 bool TypesNothing(uint16_t Vk) {
   return Vk == VK_SHIFT || Vk == VK_CONTROL || Vk == VK_MENU || Vk == VK_PAUSE || Vk == VK_CAPITAL ||
@@ -248,7 +248,7 @@ TMappedKey MapQtKey(const TQtKey& K) {
   // Alt+key is a menu key, not typing (AltGr is no Alt modifier in Qt's events).
   if (Alt) return M;
   if (Ctrl) {
-    // With Ctrl only control characters arrive, as the original platform makes them, whatever the
+    // With Ctrl only control characters arrive, as Windows makes them, whatever the
     // desktop sends along (Ctrl+3 comes with 0x1B, Ctrl+Shift+3 with '#').
     if (K.Key >= Qt::Key_A && K.Key <= Qt::Key_Z)
       M.Chars.push_back(static_cast<char>(K.Key - Qt::Key_A + 1));

@@ -315,7 +315,7 @@ std::string TQtSystemInfo::FormatNow(TDateFormat Format) {
 }
 
 uint32_t TQtSystemInfo::TickCount() {
-  // Milliseconds of the monotonic clock, wrapping like the original platform's tick count.
+  // Milliseconds of the monotonic clock, wrapping after 2^32 ms like the Windows tick count.
   auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
   return static_cast<uint32_t>(Ms.count());
@@ -381,7 +381,7 @@ TSize TQtHintWindow::CalcSize(const std::string& Text, int MaxWidth) {
   QRect R = MaxWidth > 0 ? Fm.boundingRect(QRect(0, 0, MaxWidth, 100000), Qt::AlignLeft | Qt::TextWordWrap,
                                            FromUtf8(Text))
                          : Fm.boundingRect(FromUtf8(Text));
-  // Room for the border and the text's margin, as the original hint windows leave it.
+  // Room for the border and the text's margin, as Windows hint windows leave it.
   return TSize{R.width() + 6, R.height() + 2};
 }
 
@@ -526,7 +526,7 @@ std::optional<AnsiString> TQtClipboard::Text() {
   const QMimeData* M = Current();
   if (M == nullptr || !M->hasText()) return std::nullopt;
   AnsiString T = FromUnicode(CodePage1252(), M->text().toStdU32String(), '?');
-  // Plain text ends at its first NUL, as the original format does.
+  // Plain text ends at its first NUL, as the Windows text format does.
   size_t Nul = T.find('\0');
   if (Nul != AnsiString::npos) T.resize(Nul);
   return T;

@@ -30,7 +30,7 @@ class TQtDialogs : public TDialogs {
 };
 
 // "Text|*.txt;*.ini|All|*" as Qt's name filters, one per pair, the masks matching either letter
-// case ("*.[tT][xX][tT]") as the original platform's file names do.
+// case ("*.[tT][xX][tT]") as file names on Windows do.
 QStringList FileDialogNameFilters(const AnsiString& Filter);
 
 class TQtSystemInfo : public TSystemInfo {

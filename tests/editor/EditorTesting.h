@@ -160,7 +160,7 @@ class TEditorHarness {
     std::string Token;
     while (In >> Token) {
       if (Token.size() == 1 || Token == "Space") {
-        // A key that names no command goes down first, as on the real platform, so the
+        // A key that names no command goes down first, as a real keyboard sends it, so the
         // character is not taken for the one of an earlier command key.
         Driver->Key(0, {}, static_cast<uint8_t>(Token == "Space" ? ' ' : Token[0]));
       } else if (Token[0] == '#') {

@@ -1,4 +1,4 @@
-// A core hosted in the Qt widget: Qt's events reach the core as the original platform's calls, and
+// A core hosted in the Qt widget: Qt's events reach the core as the calls a Windows control gets, and
 // the core's requests reach Qt.
 #include <gtest/gtest.h>
 

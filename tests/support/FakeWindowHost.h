@@ -213,7 +213,7 @@ class THostDriver {
   TRecordingSurface& PaintAll() { return Paint(FHost.ClientRect()); }
   // Paints what is pending and clears it; nullptr when nothing is.
   TRecordingSurface* PaintPending();
-  // Host.Update() paints what is pending, as on the real platform.
+  // Host.Update() paints what is pending, as a real window does.
   void SetPaintOnUpdate(bool On);
   const std::deque<std::unique_ptr<TRecordingSurface>>& Paints() const { return FPaints; }
   TRecordingSurface* LastPaint() const { return FPaints.empty() ? nullptr : FPaints.back().get(); }
