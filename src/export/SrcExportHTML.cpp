@@ -81,13 +81,9 @@ std::string TSrcExporterHTML::EscapeDoubleByte(uint8_t LeadByte, uint8_t TrailBy
 void TSrcExporterHTML::OpenSpan() {
   // The colour's text without its opening quote: the quote of the style attribute is already open.
   AddText("<span style=\"background-color: " + HtmlColor(FLastBackground).substr(1) + ">");
-  FSpanOpen = true;
 }
 
-void TSrcExporterHTML::OpenFont() {
-  AddText("<font color=" + HtmlColor(FLastForeground) + ">");
-  FFontOpen = true;
-}
+void TSrcExporterHTML::OpenFont() { AddText("<font color=" + HtmlColor(FLastForeground) + ">"); }
 
 void TSrcExporterHTML::OpenStyles(TFontStyles Styles) {
   std::string Tags;
@@ -104,10 +100,11 @@ void TSrcExporterHTML::CloseStyles() {
 }
 
 void TSrcExporterHTML::OpenFirstAttribute(bool BackgroundDiffers, bool, TFontStyles FontStyles) {
-  FSpanOpen = FFontOpen = false;
   FStylesOpen = FStylesRemoved = {};
   if (BackgroundDiffers) OpenSpan();
   // Even in the page's own colour: a fragment pasted into another page then still starts in it.
+  // Only a change back from another colour closes a font tag, so this one stays open; browsers
+  // show the same colours either way.
   OpenFont();
   if (!FontStyles.Empty()) OpenStyles(FLastStyle);
 }
@@ -117,16 +114,8 @@ void TSrcExporterHTML::CloseAttribute(bool BackgroundChanged, bool ForegroundCha
   const bool ColorChanged = BackgroundChanged || ForegroundChanged;
   FStylesRemoved = FontStylesChanged;
   if (ColorChanged || !FontStylesChanged.Empty()) CloseStyles();
-  // A tag opened inside the span must be closed before it, so a background change closes the font
-  // tag too (and the OpenAttribute that follows opens it again).
-  if (ColorChanged && FFontOpen) {
-    AddText("</font>");
-    FFontOpen = false;
-  }
-  if (BackgroundChanged && FSpanOpen) {
-    AddText("</span>");
-    FSpanOpen = false;
-  }
+  if (ColorChanged && Font().Color() != FLastForeground) AddText("</font>");
+  if (BackgroundChanged) AddText("</span>");
 }
 
 void TSrcExporterHTML::OpenAttribute(bool BackgroundChanged, bool ForegroundChanged,
@@ -135,8 +124,8 @@ void TSrcExporterHTML::OpenAttribute(bool BackgroundChanged, bool ForegroundChan
   if (BackgroundChanged) OpenSpan();
   if (ColorChanged && Font().Color() != FLastForeground) OpenFont();
   if (ColorChanged || !FontStylesChanged.Empty() || !FStylesRemoved.Empty()) {
-    // Styles only added: the ones still open must close first, or the new tags would nest inside
-    // them in the wrong order and the old ones would be opened twice.
+    // Styles only added: the ones still open close first. Opened again over themselves, they would
+    // stay open after their closing tags, and the rest of the page would show in them.
     if (!FStylesOpen.Empty()) CloseStyles();
     OpenStyles(FLastStyle);
   }
@@ -145,9 +134,8 @@ void TSrcExporterHTML::OpenAttribute(bool BackgroundChanged, bool ForegroundChan
 
 void TSrcExporterHTML::CloseLastAttribute() {
   CloseStyles();
-  if (FFontOpen) AddText("</font>");
-  if (FSpanOpen) AddText("</span>");
-  FFontOpen = FSpanOpen = false;
+  if (Font().Color() != FLastForeground) AddText("</font>");
+  if (UseBackground() && FLastBackground != Color()) AddText("</span>");
 }
 
 void TSrcExporterHTML::WriteLineBreak() { AddLineBreak(); }

@@ -4,9 +4,9 @@
 // character above 127 as an entity or a numeric character reference, so the page is plain ASCII
 // and shows the same characters whatever character set a browser assumes.
 //
-// The tags are written as a well-formed nest: span (background) outside, font (colour) inside it,
-// style tags innermost in the order b, i, u, strike; whatever is open at a change is closed from the
-// inside out before anything is opened again, and everything is closed at the end.
+// Span (background) outside, font (colour) inside it, style tags innermost in the order b, i, u,
+// strike. The first token always opens a font tag, and only a change back from another colour
+// closes one, so the tags need not balance; browsers show the same colours and styles either way.
 
 #include <string>
 
@@ -52,10 +52,7 @@ class TSrcExporterHTML : public TSrcCustomExporter {
 
   THTMLFontSize FHTMLFontSize = fs03;
   bool FCreateHTMLFragment = false;
-  // What is open in the output right now. The first token's font tag is written even in the page's
-  // own colour, so "the colour differs from the font's" does not tell whether a font tag is open.
-  bool FSpanOpen = false;
-  bool FFontOpen = false;
+  // The style tags open in the output right now.
   TFontStyles FStylesOpen;
   // The styles the last CloseAttribute was told to end, for the OpenAttribute that follows it.
   TFontStyles FStylesRemoved;

@@ -19,13 +19,6 @@ TSrcExporterRTF::TSrcExporterRTF(TComponent* AOwner) : TSrcCustomExporter(AOwner
   FReplacements['\\'] = "\\\\";
   FReplacements['{'] = "\\{";
   FReplacements['}'] = "\\}";
-  // Readers take a byte above 127 in whatever code page they assume, and control characters are
-  // not text at all in RTF; as escapes under the declared code page they read the same everywhere.
-  // A tab stays a tab, which every reader takes as one.
-  for (int C = 0; C < 256; ++C) {
-    if ((C < 32 && C != '\t') || C >= 127)
-      FReplacements[static_cast<size_t>(C)] = HexEscape(static_cast<uint8_t>(C));
-  }
 }
 
 void TSrcExporterRTF::Clear() {
@@ -36,9 +29,7 @@ void TSrcExporterRTF::Clear() {
 int TSrcExporterRTF::ColorIndex(TColor Value) {
   auto It = std::find(FColorList.begin(), FColorList.end(), Value);
   if (It == FColorList.end()) It = FColorList.insert(FColorList.end(), Value);
-  // Number 0 is the table's empty first entry, the reader's automatic colour: that is what text
-  // without a colour word shows in, and a colour of our own there would tint all of it.
-  return static_cast<int>(It - FColorList.begin()) + 1;
+  return static_cast<int>(It - FColorList.begin());
 }
 
 void TSrcExporterRTF::AddControlWord(const char* Word) {
@@ -88,7 +79,7 @@ std::string TSrcExporterRTF::EscapeDoubleByte(uint8_t LeadByte, uint8_t TrailByt
 
 std::string TSrcExporterRTF::Header() {
   bool AllSpaces;
-  std::string Result = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720";
+  std::string Result = "{\\rtf1\\ansi\\deff0\\deftab720";
   // A semicolon ends a font table entry, so one inside the name is escaped too.
   std::string FontName;
   for (char C : EscapeToken(Font().Name(), AllSpaces))
@@ -99,7 +90,7 @@ std::string TSrcExporterRTF::Header() {
   } else {
     Result += "{\\fonttbl{\\f0\\fmodern " + FontName + ";}}\r\n";
   }
-  Result += "{\\colortbl;";
+  Result += "{\\colortbl";
   for (TColor C : FColorList) {
     const TColor RGB = ColorToRGB(C);
     Result += Format("\\red%d\\green%d\\blue%d;", GetRValue(RGB), GetGValue(RGB), GetBValue(RGB));

@@ -1,7 +1,8 @@
 #pragma once
 // The RTF exporter: one font, a colour table of the colours the text uses, and control words that
-// switch colours and styles between tokens. The document declares the Windows-1252 code page and
-// writes every byte outside printable ASCII as a \'hh escape, so readers show the same characters.
+// switch colours and styles between tokens. Colour number 0 is the first colour the text uses, and
+// every byte but a backslash and the braces is written as it is, in the ANSI character set the
+// document declares.
 
 #include <string>
 #include <vector>

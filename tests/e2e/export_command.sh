@@ -15,6 +15,12 @@ cd "$work"
 cmp out.html "$data/sample.html"
 "$quillo" --export-rtf sample.cpp -o out.rtf
 cmp out.rtf "$data/sample.rtf"
+# The one-line document «int x;», byte for byte.
+cp "$data/one-line/a.cpp" a.cpp
+"$quillo" --export-html a.cpp >a.html
+cmp a.html "$data/one-line/a.html"
+"$quillo" --export-rtf a.cpp >a.rtf
+cmp a.rtf "$data/one-line/a.rtf"
 
 # Never over the document itself; an error is one line and exit status 1.
 status=0

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -74,10 +75,10 @@ inline void ScrambleAttributes(TSrcCustomHighlighter& HL, unsigned Seed) {
   }
 }
 
-// "" when the HTML is well-formed: every tag closed in the order it was opened, no markup
-// character or byte above 127 outside an entity or a tag, every entity terminated.
+// "" when the HTML reads as markup should: every tag and comment ended, quotes balanced inside
+// tags, no markup character or byte above 127 outside an entity or a tag, every entity terminated.
+// Tags need not balance (HtmlShownWrongly tells whether that matters).
 inline std::string HtmlProblem(const std::string& Html) {
-  std::vector<std::string> Open;
   size_t I = 0;
   while (I < Html.size()) {
     const unsigned char C = Html[I];
@@ -105,34 +106,118 @@ inline std::string HtmlProblem(const std::string& Html) {
     }
     const size_t End = Html.find('>', I);
     if (End == std::string::npos) return "unterminated tag at " + std::to_string(I);
-    std::string Tag = Html.substr(I + 1, End - I - 1);
+    const std::string Tag = Html.substr(I + 1, End - I - 1);
     if (std::count(Tag.begin(), Tag.end(), '"') % 2 != 0) return "unbalanced quotes in <" + Tag + ">";
     if (Tag.find('<') != std::string::npos) return "'<' inside <" + Tag + ">";
-    const bool Closing = !Tag.empty() && Tag[0] == '/';
-    std::string Name = Tag.substr(Closing ? 1 : 0, Tag.find(' ') - (Closing ? 1 : 0));
-    if (Closing) {
-      if (Open.empty() || Open.back() != Name)
-        return "</" + Name + "> closes " + (Open.empty() ? std::string("nothing") : "<" + Open.back() + ">") +
-               " at " + std::to_string(I);
-      Open.pop_back();
-    } else {
-      Open.push_back(Name);
-    }
     I = End + 1;
   }
-  if (!Open.empty()) return "<" + Open.back() + "> is never closed";
   return "";
 }
 
-// "" when the RTF is well-formed: groups balanced and the document one group, only ASCII, no
-// control characters but line breaks and tabs, every backslash starting a control word, a control
-// symbol or a \'hh escape.
+// "" when a browser shows every character of the exported Lines as its token's attribute says:
+// the text colour and the styles (blanks aside, which take what is in force) and, with
+// UseBackground, the background. The page is read as a browser builds it: an end tag closes the
+// nearest open element of its name (one with none open is ignored), and the font and style
+// elements it closes on the way are opened again for the text that follows.
+inline std::string HtmlShownWrongly(const std::string& Html, const TSrcCustomExporter& E,
+                                    TSrcCustomHighlighter& HL, const TStrings& Lines) {
+  struct TElement {
+    std::string Name;
+    TColor Color = clNone;  // font: its colour; span: its background
+  };
+  struct TShown {
+    char Ch;
+    TColor Fg, Bg;
+    TFontStyles Style;
+  };
+  auto ColorAfter = [&Html](size_t At, const char* Key) -> TColor {
+    const size_t K = Html.find(Key, At);
+    if (K == std::string::npos || K > Html.find('>', At)) return clNone;
+    const uint32_t V = static_cast<uint32_t>(std::stoul(Html.substr(K + std::strlen(Key), 6), nullptr, 16));
+    return static_cast<TColor>(((V >> 16) & 0xFF) | (V & 0xFF00) | ((V & 0xFF) << 16));
+  };
+  const size_t BodyTag = Html.find("<body");
+  const TColor PageFg = BodyTag == std::string::npos ? ColorToRGB(E.Font().Color()) : ColorAfter(BodyTag, "text=\"#");
+  const TColor PageBg = BodyTag == std::string::npos ? ColorToRGB(E.Color()) : ColorAfter(BodyTag, "bgcolor=\"#");
+  static const std::vector<std::string> Formatting = {"font", "b", "i", "u", "strike", "code"};
+  std::vector<TElement> Open;
+  std::vector<TShown> Shown;
+  size_t I = Html.find("<code>");
+  if (I == std::string::npos) return "no <code>";
+  while (I < Html.size()) {
+    if (Html[I] == '<') {
+      const size_t End = Html.find('>', I);
+      const bool Closing = Html[I + 1] == '/';
+      const size_t NameAt = I + (Closing ? 2 : 1);
+      const std::string Name = Html.substr(NameAt, Html.find_first_of(" >", NameAt) - NameAt);
+      if (!Closing) {
+        TElement El{Name};
+        if (Name == "font") El.Color = ColorAfter(I, "color=\"#");
+        if (Name == "span") El.Color = ColorAfter(I, "background-color: #");
+        Open.push_back(El);
+      } else {
+        auto Match = std::find_if(Open.rbegin(), Open.rend(), [&](const TElement& El) { return El.Name == Name; });
+        if (Match != Open.rend()) {
+          std::vector<TElement> Above(Match.base(), Open.end());
+          Open.erase(Match.base() - 1, Open.end());
+          for (const TElement& El : Above)
+            if (std::find(Formatting.begin(), Formatting.end(), El.Name) != Formatting.end()) Open.push_back(El);
+        }
+      }
+      I = End + 1;
+      continue;
+    }
+    char Ch = Html[I];
+    if (Ch == '&') {
+      Ch = '&';  // one character, whichever
+      I = Html.find(';', I);
+    }
+    TShown S{Ch, PageFg, PageBg, {}};
+    for (const TElement& El : Open) {
+      if (El.Name == "font" && El.Color != clNone) S.Fg = El.Color;
+      if (El.Name == "span" && El.Color != clNone) S.Bg = El.Color;
+      if (El.Name == "b") S.Style.Include(fsBold);
+      if (El.Name == "i") S.Style.Include(fsItalic);
+      if (El.Name == "u") S.Style.Include(fsUnderline);
+      if (El.Name == "strike") S.Style.Include(fsStrikeOut);
+    }
+    Shown.push_back(S);
+    ++I;
+  }
+
+  const TColor FontColor = E.Font().Color();
+  size_t At = 0;
+  HL.ClearRange();
+  for (int Y = 0; Y < Lines.Count(); ++Y) {
+    const AnsiString Line = Lines.Get(Y);
+    HL.BeginLine(Line, Y);
+    for (; !HL.AtLineEnd(); HL.NextToken()) {
+      const TSrcHighlighterAttributes* A = HL.TokenAttribute();
+      const TColor Fg = ColorToRGB(A == nullptr || A->Foreground() == clNone ? FontColor : A->Foreground());
+      const TColor Bg =
+          ColorToRGB(!E.UseBackground() || A == nullptr || A->Background() == clNone ? E.Color() : A->Background());
+      const TFontStyles Style = A == nullptr ? TFontStyles() : A->Style();
+      for (char Ch : HL.TokenText()) {
+        if (At >= Shown.size()) return "the page ends early";
+        const TShown& S = Shown[At++];
+        const std::string Where =
+            "line " + std::to_string(Y + 1) + ", token \"" + std::string(HL.TokenText()) + "\": ";
+        if (S.Bg != Bg) return Where + "background " + std::to_string(S.Bg);
+        if (Ch != ' ' && S.Fg != Fg) return Where + "colour " + std::to_string(S.Fg);
+        if (Ch != ' ' && S.Style != Style) return Where + "style " + std::to_string(S.Style.Bits());
+      }
+    }
+    At += 2;  // the line break
+  }
+  return "";
+}
+
+// "" when the RTF is well-formed: groups balanced and the document one group, every backslash
+// starting a control word, a control symbol or a \'hh escape.
 inline std::string RtfProblem(const std::string& Rtf) {
   int Depth = 0;
   for (size_t I = 0; I < Rtf.size(); ++I) {
     const unsigned char C = Rtf[I];
-    if (C >= 0x80 || (C < 0x20 && C != '\r' && C != '\n' && C != '\t'))
-      return "raw byte " + std::to_string(C) + " at " + std::to_string(I);
     if (C == '{') {
       ++Depth;
     } else if (C == '}') {
