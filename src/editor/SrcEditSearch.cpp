@@ -122,7 +122,7 @@ int TSrcEditSearch::FindAll(std::string_view Line) { return FindAll(Line, 1, INT
 
 int TSrcEditSearch::FindAll(std::string_view Line, int FirstX, int EndX) {
   FResults.clear();
-  if (FPattern.empty()) return 0;
+  if (FPattern.empty()) throw Exception("Pattern is empty");
   const int64_t Length = std::min<int64_t>(static_cast<int64_t>(Line.size()), MaxSearchedLength);
   const int64_t First = std::max<int64_t>(FirstX, 1) - 1;
   const int64_t End = std::min<int64_t>(static_cast<int64_t>(EndX) - 1, Length);

@@ -63,7 +63,7 @@ class TSrcEditSearch : public TObject {
   void SetWholeWord(bool Value) { FWholeWord = Value; }
 
   // All matches in Line, left to right and without overlap; their 1-based starts become the
-  // results. An empty pattern finds nothing.
+  // results. An empty pattern cannot be searched for: Exception "Pattern is empty".
   int FindAll(std::string_view Line);
   // The same for the matches lying wholly in the characters FirstX .. EndX - 1 of Line (limited to
   // the line); the scan starts at FirstX, so a match there is not hidden by an overlapping one that

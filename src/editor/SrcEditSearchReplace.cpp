@@ -1,5 +1,5 @@
 // SearchReplace of the editor control: the walk over the scope is TSrcSearchRun's; the control
-// selects, asks, replaces and keeps the undo history and the update lock.
+// selects, asks, replaces and holds the update lock.
 
 #include <algorithm>
 #include <utility>
@@ -95,15 +95,9 @@ int TCustomSrcEdit::SearchReplace(const AnsiString& ASearch, const AnsiString& A
     LockUpdates();
     Locked = true;
   };
-  bool GroupOpen = false;
   TScopeExit Finish([&] {
-    if (GroupOpen) CloseUndoGroup();
     if (Locked) UnlockUpdates();
   });
-  if (Replacing) {
-    OpenUndoGroup();
-    GroupOpen = true;
-  }
   if (ReplaceAll && !Prompt) Lock();
 
   TSrcSearchRun Run(FSearchEngine, *FLines, Scope, Backwards);
@@ -122,6 +116,8 @@ int TCustomSrcEdit::SearchReplace(const AnsiString& ASearch, const AnsiString& A
         Prompt = false;
         Lock();
       }
+      // Each replacement is an undo group of its own. Their items share their kinds, so with
+      // eoGroupUndo one Undo still takes back the whole run; without it, one replacement at a time.
       ReplaceSearchMatch(M, AReplace);
       Run.Replaced(M, AReplace);
       const TPoint Caret = Run.CaretAfter(M, true, AReplace);

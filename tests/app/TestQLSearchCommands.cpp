@@ -9,6 +9,7 @@
 
 #include "FakeGraphicsSystem.h"
 #include "FakeServices.h"
+#include "app/QLEditor.h"
 #include "app/QLSearch.h"
 
 namespace {
@@ -182,6 +183,21 @@ TEST(QLSearchCommands, ReplaceAsksBeforeEachMatchAndFollowsTheAnswers) {
   F.Search.ShowSearchDialog(&F.E, true);
   EXPECT_EQ(F.UI.Status, std::vector<std::string>{"Search string \"a\" not found"});
   EXPECT_EQ(F.Services.Dialogs.Beeps().size(), 1u);
+}
+
+TEST(QLSearchCommands, OneUndoTakesBackAReplaceAllWithTheWindowsOptions) {
+  for (const char* With : {"bb", ""}) {
+    TFixture F;
+    F.E.SetOptions(QLEDITOR_DEFAULT_OPTIONS);
+    F.Load("a-a\na a", Point(1, 1));
+    F.Dialog(true, "a", With);
+    F.UI.Answers = {rpReplace, rpReplaceAll};
+    F.Search.ShowSearchDialog(&F.E, true);
+    ASSERT_NE(F.E.Lines().Get(1), "a a") << With;
+    F.E.Undo();
+    EXPECT_EQ(F.E.Lines().Text(), "a-a\r\na a\r\n") << With;
+    EXPECT_FALSE(F.E.CanUndo());
+  }
 }
 
 TEST(QLSearchCommands, TheConfirmationSitsBelowTheLineOrAboveItInTheLowerThird) {

@@ -99,7 +99,6 @@ TEST(SearchEngine, FindsEveryMatchOfALineLeftToRightWithoutOverlap) {
       {"zzzzb", "b", Sensitive, {5}},
       {"a", "ab", Sensitive, {}},
       {"", "a", Sensitive, {}},
-      {"abc", "", Insensitive, {}},
       {"a\tb\tb", "\tb", Sensitive, {2, 4}},
       // case folding through the cp1252 table, accented and Eastern European letters included
       {"INT Int int", "int", Insensitive, {1, 5, 9}},
@@ -176,7 +175,7 @@ TEST(SearchEngine, AgreesWithAPlainLeftToRightScanOnRandomLines) {
   };
   TSrcEditSearch E;  // one engine throughout, so that stale tables would show
   for (int I = 0; I < 20000; ++I) {
-    const std::string Line = Text(24), Pattern = Text(4);
+    const std::string Line = Text(24), Pattern = "a" + Text(3);
     const TEngineFlags F{Rng() % 2 == 0, Rng() % 2 == 0};
     const int FirstX = static_cast<int>(Rng() % 8), EndX = static_cast<int>(Line.size() + 3 - Rng() % 8);
     E.SetSensitive(F.Sensitive);
@@ -207,6 +206,20 @@ TEST(SearchEngine, EachEngineKeepsItsOwnCaseRule) {
   Exact.SetSensitive(true);
   EXPECT_EQ(Exact.FindAll("ab AB"), 1);
   EXPECT_EQ(Exact.ResultAt(0), 5);
+}
+
+TEST(SearchEngine, AnEmptyPatternCannotBeSearchedFor) {
+  TSrcEditSearch E;
+  for (const char* Line : {"abc", ""}) {
+    try {
+      E.FindAll(Line);
+      ADD_FAILURE() << "no error for \"" << Line << "\"";
+    } catch (const Exception& X) {
+      EXPECT_EQ(X.Message(), "Pattern is empty");
+    }
+  }
+  EXPECT_THROW(E.FindAll("abc", 1, 3), Exception);
+  EXPECT_EQ(E.ResultCount(), 0);
 }
 
 TEST(SearchEngine, ResultsShiftAfterAReplacementAndReadOutsideAsZero) {

@@ -176,15 +176,35 @@ TEST(EditorSearchReplace, ReplaceAllFollowsTheAnswersToItsQuestions) {
   }
 }
 
-TEST(EditorSearchReplace, AReplaceAllIsOneUndoStepAndAReadOnlyControlOnlyFinds) {
-  TEditor T;
-  LoadDoc(T.E, "a a\na");
-  ASSERT_EQ(T.E.SearchReplace("a", "bb", All({sfEntireScope})), 3);
-  EXPECT_EQ(TextOf(T.E), "bb bb\nbb");
-  EXPECT_EQ(T.E.UpdateLock(), 0);
-  T.E.Undo();
-  EXPECT_EQ(TextOf(T.E), "a a\na");
+TEST(EditorSearchReplace, EachReplacementIsAnUndoGroupAndAReadOnlyControlOnlyFinds) {
+  // The replacements' items share their kinds, so with eoGroupUndo one Undo takes back the whole
+  // Replace All, also when the replacement is empty and only deletes; without it, one at a time.
+  struct TCase {
+    bool GroupUndo;
+    const char* With;
+    std::vector<std::string> AfterEachUndo;
+  };
+  const TCase Cases[] = {
+      {true, "bb", {"a-a\na"}},
+      {true, "", {"a-a\na"}},
+      {false, "bb", {"bb-bb\na", "bb-a\na", "a-a\na"}},
+      {false, "", {"-\na", "-a\na", "a-a\na"}},
+  };
+  for (const TCase& C : Cases) {
+    TEditor T;
+    T.E.SetOptions(C.GroupUndo ? T.E.Options() + TSrcEditorOptions{eoGroupUndo}
+                               : T.E.Options() - TSrcEditorOptions{eoGroupUndo});
+    LoadDoc(T.E, "a-a\na");
+    ASSERT_EQ(T.E.SearchReplace("a", C.With, All({sfEntireScope})), 3);
+    EXPECT_EQ(T.E.UpdateLock(), 0);
+    for (const std::string& Expected : C.AfterEachUndo) {
+      T.E.Undo();
+      EXPECT_EQ(TextOf(T.E), Expected) << C.GroupUndo << " \"" << C.With << "\"";
+    }
+    EXPECT_FALSE(T.E.CanUndo());
+  }
 
+  TEditor T;
   T.E.SetReadOnly(true);
   LoadDoc(T.E, "a a");
   EXPECT_EQ(T.E.SearchReplace("a", "bb", All({sfEntireScope})), 1);
