@@ -553,10 +553,11 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   class TChangeCapture;
   // Runs Change and records what it did to lines First..Last (1-based, in the text before the
   // change) as one undo item; nothing when the text did not change. Also when Change throws.
+  // Returns the item recorded, if any.
   // A template rather than a std::function: every edit passes through here, and the closure would
   // otherwise be allocated for each one. Defined in SrcEditTextChanges.cpp, its only user.
   template <class F>
-  void Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int First, int Last, F&& Change);
+  TSrcEditUndoItem* Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int First, int Last, F&& Change);
   void DeleteSelectionRecorded(TSrcUndoReason Reason);
   void InsertRecorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, std::string_view Text);
   // The text between two positions of the stream, lines joined by CR LF.
@@ -576,6 +577,8 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   void DoLineBreak(bool MoveCaret);
   void DoTab();
   void DoShiftTab();
+  // Keeps the selection a block indent or unindent was given in its undo item.
+  static void NoteGivenSelection(TSrcEditUndoItem* Item, TPoint First, TPoint Last);
   void DoBlockIndent();
   void DoBlockUnindent();
   void DeleteSelectionWithUndo();

@@ -154,13 +154,6 @@ bool IsDeletion(TSrcUndoReason R) {
   return R == urDeleteSelStart || R == urDeleteSelEnd || R == urDeleteBack || R == urDeleteForward;
 }
 
-// A caret that stood on an end of the block moves with that end, so that the block stays one.
-TPoint FollowBlockEnd(TPoint Caret, TPoint B, TPoint E, TPoint NewB, TPoint NewE) {
-  if (Caret == E) return NewE;
-  if (Caret == B) return NewB;
-  return Caret;
-}
-
 // A private clipboard block: the selection mode, the text, a closing NUL. Anything else (a block
 // another program put there under our name, or a damaged one) is not used.
 bool ParseBlock(std::string_view Block, TSrcSelectionMode& Mode, std::string_view& Text) {
@@ -224,7 +217,7 @@ class TCustomSrcEdit::TChangeCapture {
     }
   }
 
-  void Record(TSrcUndoReason Reason, TSrcSelectionMode Mode) {
+  TSrcEditUndoItem* Record(TSrcUndoReason Reason, TSrcSelectionMode Mode) {
     int NewCount = std::max(FEdit.LinesCount(), 1);
     int NewLast = std::clamp(FLast + (NewCount - FOldCount), FFirst, NewCount);
     const AnsiString& Old = FOldText.Text();
@@ -235,9 +228,9 @@ class TCustomSrcEdit::TChangeCapture {
     size_t Limit = std::min(Old.size(), New.size());
     const size_t P = CommonPrefix(Old.data(), New.data(), std::min(Limit, HintOffset));
     const size_t S = CommonSuffix(Old.data() + Old.size(), New.data() + New.size(), Limit - P);
-    if (P + S == Old.size() && P + S == New.size()) return;
-    FEdit.FUndoList->RecordChange(Reason, PosAt(New, P, FFirst), PosAt(New, New.size() - S, FFirst),
-                                  Old.substr(P, Old.size() - S - P), Mode, 0, FWasEmpty);
+    if (P + S == Old.size() && P + S == New.size()) return nullptr;
+    return FEdit.FUndoList->RecordChange(Reason, PosAt(New, P, FFirst), PosAt(New, New.size() - S, FFirst),
+                                         Old.substr(P, Old.size() - S - P), Mode, 0, FWasEmpty);
   }
 
  private:
@@ -251,8 +244,8 @@ class TCustomSrcEdit::TChangeCapture {
 };
 
 template <class F>
-void TCustomSrcEdit::Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int First, int Last,
-                              F&& Change) {
+TSrcEditUndoItem* TCustomSrcEdit::Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int First, int Last,
+                                           F&& Change) {
   TChangeCapture Capture(*this, First, Last);
   try {
     Change();
@@ -261,7 +254,7 @@ void TCustomSrcEdit::Recorded(TSrcUndoReason Reason, TSrcSelectionMode Mode, int
     Capture.Record(Reason, Mode);
     throw;
   }
-  Capture.Record(Reason, Mode);
+  return Capture.Record(Reason, Mode);
 }
 
 AnsiString TCustomSrcEdit::StreamText(TPoint Start, TPoint End) const {
@@ -333,11 +326,21 @@ void TCustomSrcEdit::ApplyHistoryStep(TSrcEditUndoList& From, TSrcEditUndoList& 
     const TPoint Start = Item->StartPos;
     AnsiString Now = StreamText(Start, Item->EndPos);
     const bool WasEmpty = LinesCount() == 0;
+    const TSrcUndoReason R = Item->Reason;
+    // The selection a block indent or unindent was given, and its last line that the change covers.
+    const TPoint GivenFirst = Item->GivenFirst.Y > 0 ? Item->GivenFirst : Start;
+    const TPoint GivenLast = Item->GivenLast.Y > 0 ? Item->GivenLast : Item->EndPos;
+    const int GivenLastLine = GivenLast.X == 1 && GivenLast.Y > GivenFirst.Y ? GivenLast.Y - 1 : GivenLast.Y;
+    const int LastLineLength = LineLength(GivenLastLine);
     const TPoint End = ReplaceStreamRange(Start, Item->EndPos, Item->ChangeText);
     if (Item->LeavesEmptyStore && LinesCount() == 1 && FLines->LineView(0).empty()) FLines->Delete(0);
     // The counterpart keeps the item's state, so the save point stays exact however often the
     // change is undone and redone.
-    To.RecordChange(Item->Reason, Start, End, Now, Item->SelMode, Item->StateId, WasEmpty);
+    if (TSrcEditUndoItem* Counterpart =
+            To.RecordChange(R, Start, End, Now, Item->SelMode, Item->StateId, WasEmpty)) {
+      Counterpart->GivenFirst = Item->GivenFirst;
+      Counterpart->GivenLast = Item->GivenLast;
+    }
 
     // The selection comes back only where it can be shown as it was made.
     const bool Select = Item->SelMode == FSelectionMode && Item->SelMode != smColumn;
@@ -354,13 +357,17 @@ void TCustomSrcEdit::ApplyHistoryStep(TSrcEditUndoList& From, TSrcEditUndoList& 
       PlaceCaretAndSelection(Fit(Caret), Fit(A), Fit(B));
     };
     auto PlaceCaret = [&](TPoint Caret) { PlaceCaretAndSelection(Caret, Caret, Caret); };
-    const TSrcUndoReason R = Item->Reason;
-    if (R == urIndent || R == urUnindent) {
-      // The lines the block covered, whole.
-      TPoint LineStart = Point(1, Start.Y);
-      TPoint LastEnd =
-          FSelectionMode == smNormal && End.Y < LinesCount() ? Point(1, End.Y + 1) : LineEndPos(End.Y);
-      Place(LineStart, LineStart, LastEnd);
+    if (Undoing && R == urIndent) {
+      PlaceCaretAndSelection(GivenLast, GivenFirst, GivenLast);
+    } else if (Undoing && R == urUnindent) {
+      PlaceCaretAndSelection(GivenFirst, GivenFirst, GivenLast);
+    } else if (R == urIndent) {
+      PlaceCaretAndSelection(Point(1, GivenLast.Y + 1), Point(GivenFirst.X + FTabWidth, GivenFirst.Y),
+                             Point(GivenLast.X == 1 ? 1 : GivenLast.X + FTabWidth, GivenLast.Y));
+    } else if (R == urUnindent) {
+      const TPoint First = Point(GivenFirst.X - FTabWidth, GivenFirst.Y);
+      PlaceCaretAndSelection(First, First,
+                             Point(GivenLast.X - (LastLineLength - LineLength(GivenLastLine)), GivenLast.Y));
     } else if (Undoing && IsDeletion(R) && Item->SelMode == smColumn) {
       // The stream that came back spans the block; its first corner is where it starts.
       PlaceCaret(Start);
@@ -1093,6 +1100,12 @@ void TCustomSrcEdit::DoShiftTab() {
   });
 }
 
+void TCustomSrcEdit::NoteGivenSelection(TSrcEditUndoItem* Item, TPoint First, TPoint Last) {
+  if (Item == nullptr) return;
+  Item->GivenFirst = First;
+  Item->GivenLast = Last;
+}
+
 void TCustomSrcEdit::DoBlockIndent() {
   if (ReadOnly() || !HasSelection()) return;
   const TPoint B = SelFirst();
@@ -1109,11 +1122,11 @@ void TCustomSrcEdit::DoBlockIndent() {
   WithUpdateLock([&] {
     {
       TFinally RestoreMode([this, Mode] { SetSelectionMode(Mode); });
-      Recorded(urIndent, Mode, B.Y, Last, [&] { InsertColumnBlock(Point(1, B.Y), Point(1, B.Y), Text); });
+      NoteGivenSelection(
+          Recorded(urIndent, Mode, B.Y, Last, [&] { InsertColumnBlock(Point(1, B.Y), Point(1, B.Y), Text); }),
+          B, E);
     }
-    const TPoint NewB = Point(B.X + FTabWidth, B.Y);
-    const TPoint NewE = Point(E.X == 1 ? 1 : E.X + FTabWidth, E.Y);
-    PlaceCaretAndSelection(FollowBlockEnd(OldCaret, B, E, NewB, NewE), NewB, NewE);
+    PlaceCaretAndSelection(OldCaret, Point(B.X + FTabWidth, B.Y), Point(E.X == 1 ? 1 : E.X + FTabWidth, E.Y));
   });
 }
 
@@ -1124,28 +1137,27 @@ void TCustomSrcEdit::DoBlockUnindent() {
   const int Last = E.X == 1 && E.Y > B.Y ? E.Y - 1 : E.Y;
   const TPoint OldCaret = CaretXY();
   std::vector<int> Counts;
-  bool Any = false;
   for (int Y = B.Y; Y <= Last; ++Y) {
     std::string_view Line = FLines->LineView(Y - 1);
     int Count = 0;
     while (Count < FTabWidth && Count < Len(Line) && Line[static_cast<size_t>(Count)] == ' ') ++Count;
     Counts.push_back(Count);
-    Any = Any || Count > 0;
   }
+  // The ends move by what the first and the last line that lost blanks lost.
+  auto Lost = [](int Count) { return Count > 0; };
+  const auto FirstLost = std::find_if(Counts.begin(), Counts.end(), Lost);
+  const auto LastLost = std::find_if(Counts.rbegin(), Counts.rend(), Lost);
+  const int F = FirstLost == Counts.end() ? 0 : *FirstLost;
+  const int L = LastLost == Counts.rend() ? 0 : *LastLost;
+  auto RemoveBlanks = [&] {
+    InBracket(*FLines, [&] {
+      for (int Y = B.Y; Y <= Last; ++Y)
+        if (int Count = Counts[static_cast<size_t>(Y - B.Y)]; Count > 0)
+          FLines->Put(Y - 1, AnsiString(FLines->LineView(Y - 1).substr(static_cast<size_t>(Count))));
+    });
+  };
   WithUpdateLock([&] {
-    if (Any)
-      Recorded(urUnindent, FSelectionMode, B.Y, Last, [&] {
-        InBracket(*FLines, [&] {
-          for (int Y = B.Y; Y <= Last; ++Y)
-            if (int Count = Counts[static_cast<size_t>(Y - B.Y)]; Count > 0)
-              FLines->Put(Y - 1, AnsiString(FLines->LineView(Y - 1).substr(static_cast<size_t>(Count))));
-        });
-      });
-    // Each end of the selection moves with the blanks its own line lost.
-    const int First = Counts.front();
-    const int LastCount = E.Y <= Last ? Counts.back() : 0;
-    const TPoint NewB = Point(std::max(B.X - First, 1), B.Y);
-    const TPoint NewE = Point(std::max(E.X - LastCount, 1), E.Y);
-    PlaceCaretAndSelection(FollowBlockEnd(OldCaret, B, E, NewB, NewE), NewB, NewE);
+    if (F > 0) NoteGivenSelection(Recorded(urUnindent, FSelectionMode, B.Y, Last, RemoveBlanks), B, E);
+    PlaceCaretAndSelection(OldCaret, Point(B.X - F, B.Y), Point(E.X - L, E.Y));
   });
 }

@@ -14,10 +14,10 @@ void TSrcEditUndoList::AdvanceChangeNumber() {
   if (++FNextChangeNumber == 0) FNextChangeNumber = 1;
 }
 
-void TSrcEditUndoList::RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoint EndPos,
-                                    const AnsiString& ChangeText, TSrcSelectionMode SelMode, uint64_t StateId,
-                                    bool LeavesEmptyStore) {
-  if (FLockCount > 0) return;
+TSrcEditUndoItem* TSrcEditUndoList::RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoint EndPos,
+                                                 const AnsiString& ChangeText, TSrcSelectionMode SelMode,
+                                                 uint64_t StateId, bool LeavesEmptyStore) {
+  if (FLockCount > 0) return nullptr;
   // A full list drops its oldest item as soon as this one is added; dropped first, its storage
   // carries the new change (a long Replace All records two changes per match).
   std::unique_ptr<TSrcEditUndoItem> Item =
@@ -36,6 +36,7 @@ void TSrcEditUndoList::RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoi
     if (FBlockCount == 0) AdvanceChangeNumber();
   }
   AppendItem(std::move(Item));
+  return TopItem();
 }
 
 void TSrcEditUndoList::AppendItem(std::unique_ptr<TSrcEditUndoItem> Item) {

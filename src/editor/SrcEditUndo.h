@@ -40,6 +40,10 @@ struct TSrcEditUndoItem {
   // empty line, so without this an undo would leave that line, and a save would write a line break
   // the file never had.
   bool LeavesEmptyStore = false;
+  // Block indent and unindent: the selection they were given, first and last, where the caret and
+  // the selection go back to and forward from (the change itself covers whole lines).
+  TPoint GivenFirst;
+  TPoint GivenLast;
 };
 
 class TSrcEditUndoList : public TObject {
@@ -49,9 +53,11 @@ class TSrcEditUndoList : public TObject {
   const char* ClassName() const override { return "TSrcEditUndoList"; }
 
   // StateId 0 gives the change a new state; undo and redo steps pass the state of the item they
-  // move, so the state is known before OnItemAdded is raised.
-  void RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoint EndPos, const AnsiString& ChangeText,
-                    TSrcSelectionMode SelMode, uint64_t StateId = 0, bool LeavesEmptyStore = false);
+  // move, so the state is known before OnItemAdded is raised. Returns the new item, or nullptr
+  // when recording is suspended or the list keeps no items.
+  TSrcEditUndoItem* RecordChange(TSrcUndoReason Reason, TPoint StartPos, TPoint EndPos,
+                                 const AnsiString& ChangeText, TSrcSelectionMode SelMode,
+                                 uint64_t StateId = 0, bool LeavesEmptyStore = false);
   void AppendItem(std::unique_ptr<TSrcEditUndoItem> Item);
   TSrcEditUndoItem* TopItem() const;
   std::unique_ptr<TSrcEditUndoItem> TakeTopItem();

@@ -134,17 +134,50 @@ TEST(Editing, TabAndShiftTabAlignToTheLinesAbove) {
 }
 
 TEST(Editing, BlockIndentAndUnindentMoveTheSelectionWithTheText) {
+  // The caret stays where it was; the selection's ends move by a tab width (indent) or by what the
+  // first and the last line that lost blanks lost (unindent).
   RunCases({
       {"[ab\ncd\n]ef", "Ctrl+Shift+I", "  [ab\n  cd\n]ef", {}, {}, smNormal, 2},
-      {"a[b\nc]d", "Ctrl+Shift+I", "    a[b\n    c]d", {}, {}, smNormal, 4},
+      {"a[b\nc]d", "Ctrl+Shift+I", "    a[b\n |   c]d", {}, {}, smNormal, 4},
       {"[    ab\n  cd\n]ef", "Ctrl+Shift+U", "[ab\ncd\n]ef", {}, {}, smNormal, 4},
-      {"  a[b\n    c]d", "Ctrl+Shift+U", "a[b\nc]d", {}, {}, smNormal, 4},
+      {"  a[b\n    c]d", "Ctrl+Shift+U", "a[b\nc]d~~~|", {}, {}, smNormal, 4},
+      {"ab[c\n    d\n  e]f", "Ctrl+Shift+U", "[abc\nd\ne]f~|", {}, {}, smNormal, 4},
       // A block ending in column 1 leaves its last line alone; trimming takes the blanks off empty
       // lines again.
       {"[a\n\n]b", "Ctrl+Shift+I", "  [a\n\n]b", {}, {}, smNormal, 2},
-      {"[a\n\nb]", "Ctrl+Shift+I", "  [a\n\n  b]", {}, {}, smNormal, 2},
+      {"[a\n\nb]", "Ctrl+Shift+I", "  [a\n\n | b]", {}, {}, smNormal, 2},
       {"a|b", "Ctrl+Shift+I", "a|b"},
   });
+}
+
+TEST(Editing, BlockIndentAndUnindentAreUndoneAndRedoneWithTheirSelection) {
+  // Undo gives back the selection the command was given, with the caret at its end after an
+  // indent and at its start after an unindent.
+  struct TCase {
+    const char* Before;
+    const char* Keys;
+    int TabWidth;
+    const char* Undone;
+    const char* Redone;
+  };
+  const TCase Cases[] = {
+      {"a[b\nc]d", "Ctrl+Shift+I", 4, "a[b\nc]d", "    a[b\n|    c]d"},
+      {"a]b\nc[d", "Ctrl+Shift+I", 4, "a[b\nc]d", "    a[b\n|    c]d"},
+      {"[a\nb\n]c", "Ctrl+Shift+I", 2, "[a\nb\n]c", "  [a\n  b\n]c"},
+      {"  a[b\n    c]d", "Ctrl+Shift+U", 4, "  a|[b\n    c]d", "|[ab\nc]d"},
+      {"ab[c\n    d\n  e]f", "Ctrl+Shift+U", 4, "ab|[c\n    d\n  e]f", "|[abc\nd\ne]f"},
+      {"[  a\n  b\n]c", "Ctrl+Shift+U", 2, "|[  a\n  b\n]c", "|[a\nb\n]c"},
+  };
+  for (const TCase& C : Cases) {
+    TEditorHarness H;
+    H.E.SetTabWidth(C.TabWidth);
+    LoadDoc(H.E, C.Before);
+    H.Keys(C.Keys);
+    H.E.Undo();
+    EXPECT_EQ(ShowDoc(H.E), C.Undone) << C.Before << "  +  " << C.Keys;
+    H.E.Redo();
+    EXPECT_EQ(ShowDoc(H.E), C.Redone) << C.Before << "  +  " << C.Keys;
+  }
 }
 
 TEST(Editing, EverySelectionModeDeletesItsOwnShape) {
