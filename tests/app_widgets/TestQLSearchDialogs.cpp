@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include "app/widgets/QLSearchText.h"
 
@@ -70,4 +73,49 @@ TEST(QLSearchDialogs, EveryMnemonicReachesOneControl) {
       EXPECT_EQ(Keys.count(K), 1) << D->windowTitle().toStdString() << ": " << K.toString().toStdString();
   }
   EXPECT_EQ(QKeySequence::mnemonic(Search.cbSearchSelectedOnly->text()), QKeySequence(Qt::ALT | Qt::Key_L));
+}
+
+// What the user types is what is searched for and replaced with, whatever the history holds in
+// other letter case: neither Enter nor leaving the box swaps in a history entry. Accepted, the
+// text drops the older entry that differs only in case.
+TEST(QLSearchDialogs, TheBoxesKeepTheLetterCaseTyped) {
+  struct TCase {
+    const char* Typed;
+    bool Enter;  // else the focus leaves the box
+    const char* SearchHistory;
+    const char* ReplaceHistory;
+  };
+  const TCase Cases[] = {
+      {"FOO", true, "FOO\r\nbar", "FOO\r\nbar"},
+      {"FOO", false, "FOO\r\nbar", "FOO\r\nbar"},
+      {"BAR", false, "BAR\r\nfoo", "BAR\r\nfoo"},
+      {"Fo", true, "Fo\r\nfoo\r\nbar", "Fo\r\nbar\r\nfoo"},
+  };
+  for (const TCase& C : Cases) {
+    TfmQLSearchReplace D;
+    TQLSearchState S;
+    S.SearchTextHistory = "foo\r\nbar";
+    S.ReplaceTextHistory = "bar\r\nfoo";
+    D.LoadState(S);
+    D.show();
+    D.activateWindow();
+    for (QComboBox* Box : {D.cbSearchText, D.cbReplaceText}) {
+      Box->setFocus();
+      Box->lineEdit()->clear();
+      QTest::keyClicks(Box->lineEdit(), QString::fromLatin1(C.Typed));
+      if (C.Enter)
+        QTest::keyClick(Box->lineEdit(), Qt::Key_Return);
+      else
+        D.cbSearchCaseSensitive->setFocus();
+      QApplication::processEvents();
+      EXPECT_EQ(Box->currentText().toStdString(), C.Typed) << (C.Enter ? "Enter" : "focus out");
+    }
+    D.accept();
+    TQLSearchState Back;
+    D.StoreState(Back);
+    EXPECT_EQ(Back.SearchText, C.Typed);
+    EXPECT_EQ(Back.ReplaceText, C.Typed);
+    EXPECT_EQ(Back.SearchTextHistory, C.SearchHistory);
+    EXPECT_EQ(Back.ReplaceTextHistory, C.ReplaceHistory);
+  }
 }

@@ -137,8 +137,10 @@ inline std::string HtmlShownWrongly(const std::string& Html, const TSrcCustomExp
     return static_cast<TColor>(((V >> 16) & 0xFF) | (V & 0xFF00) | ((V & 0xFF) << 16));
   };
   const size_t BodyTag = Html.find("<body");
-  const TColor PageFg = BodyTag == std::string::npos ? ColorToRGB(E.Font().Color()) : ColorAfter(BodyTag, "text=\"#");
-  const TColor PageBg = BodyTag == std::string::npos ? ColorToRGB(E.Color()) : ColorAfter(BodyTag, "bgcolor=\"#");
+  const TColor PageFg =
+      BodyTag == std::string::npos ? ColorToRGB(E.Font().Color()) : ColorAfter(BodyTag, "text=\"#");
+  const TColor PageBg =
+      BodyTag == std::string::npos ? ColorToRGB(E.Color()) : ColorAfter(BodyTag, "bgcolor=\"#");
   static const std::vector<std::string> Formatting = {"font", "b", "i", "u", "strike", "code"};
   std::vector<TElement> Open;
   std::vector<TShown> Shown;
@@ -156,12 +158,14 @@ inline std::string HtmlShownWrongly(const std::string& Html, const TSrcCustomExp
         if (Name == "span") El.Color = ColorAfter(I, "background-color: #");
         Open.push_back(El);
       } else {
-        auto Match = std::find_if(Open.rbegin(), Open.rend(), [&](const TElement& El) { return El.Name == Name; });
+        auto Match =
+            std::find_if(Open.rbegin(), Open.rend(), [&](const TElement& El) { return El.Name == Name; });
         if (Match != Open.rend()) {
           std::vector<TElement> Above(Match.base(), Open.end());
           Open.erase(Match.base() - 1, Open.end());
           for (const TElement& El : Above)
-            if (std::find(Formatting.begin(), Formatting.end(), El.Name) != Formatting.end()) Open.push_back(El);
+            if (std::find(Formatting.begin(), Formatting.end(), El.Name) != Formatting.end())
+              Open.push_back(El);
         }
       }
       I = End + 1;
@@ -194,8 +198,8 @@ inline std::string HtmlShownWrongly(const std::string& Html, const TSrcCustomExp
     for (; !HL.AtLineEnd(); HL.NextToken()) {
       const TSrcHighlighterAttributes* A = HL.TokenAttribute();
       const TColor Fg = ColorToRGB(A == nullptr || A->Foreground() == clNone ? FontColor : A->Foreground());
-      const TColor Bg =
-          ColorToRGB(!E.UseBackground() || A == nullptr || A->Background() == clNone ? E.Color() : A->Background());
+      const TColor Bg = ColorToRGB(
+          !E.UseBackground() || A == nullptr || A->Background() == clNone ? E.Color() : A->Background());
       const TFontStyles Style = A == nullptr ? TFontStyles() : A->Style();
       for (char Ch : HL.TokenText()) {
         if (At >= Shown.size()) return "the page ends early";

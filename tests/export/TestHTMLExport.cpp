@@ -112,10 +112,9 @@ TEST(HTMLExport, FontSizeAndFragment) {
   H.SetHTMLFontSize(fs05);
   H.SetCreateHTMLFragment(true);
   ExportDocument(H, &W.Cpp(), *exptest::LinesOf("x"), "a.cpp");
-  EXPECT_EQ(
-      H.Buffer(),
-      "<pre>\r\n<code><font  size=5 face=\"Courier New\"><font color=\"#000000\">x\r\n</font>\r\n"
-      "</code></pre>\r\n");
+  EXPECT_EQ(H.Buffer(),
+            "<pre>\r\n<code><font  size=5 face=\"Courier New\"><font color=\"#000000\">x\r\n</font>\r\n"
+            "</code></pre>\r\n");
 }
 
 TEST(HTMLExport, ShownRightWhateverTheAttributes) {

@@ -45,6 +45,10 @@ QComboBox* NewCombo(QWidget* Parent) {
   Box->setEditable(true);
   // The list is the history, kept by the dialog itself; typing must not add to it.
   Box->setInsertPolicy(QComboBox::NoInsert);
+  // The box's own completion matches the history ignoring case and puts the entry in place of
+  // what was typed (on Enter and when the focus leaves), so "FOO" would be searched for as "foo".
+  // The text typed is the text used; the history is there to pick from.
+  Box->setCompleter(nullptr);
   return Box;
 }
 
