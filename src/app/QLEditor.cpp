@@ -471,6 +471,9 @@ void TQLEditorShell::Reload(TFileTab& Tab) {
   }
   Tab.FBinaryForm = false;
   Tab.FFileAge = FileAge(Tab.FFileName);
+  // The document is now the file: nothing of it is unsaved, and no undo leads back to the text it
+  // replaced (loading the lines ended that history).
+  Tab.SetModified(false);
 }
 
 void TQLEditorShell::CloseAll(bool EnsureDocumentAfter) {

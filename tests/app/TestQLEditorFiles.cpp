@@ -280,6 +280,13 @@ TEST_F(QLEditorFiles, Reload) {
   Shell.actReloadExecute();
   EXPECT_EQ(Tab.TextEditor().Lines().Get(0), "new");
   EXPECT_EQ(Tab.FFileAge, FileAge(Dir.File("a.c")));
+  // The document is the file again: not modified, with a fresh history.
+  EXPECT_FALSE(Tab.GetModified());
+  EXPECT_FALSE(Tab.TextEditor().CanUndo());
+  Type(Tab);
+  Tab.TextEditor().Undo();
+  EXPECT_FALSE(Tab.GetModified());
+  EXPECT_EQ(Tab.TextEditor().Lines().Get(0), "new");
   // A file that cannot be read leaves the document as it was.
   Tab.SetModified(false);
   ASSERT_TRUE(DeleteFile(Dir.File("a.c")));
@@ -304,6 +311,8 @@ TEST_F(QLEditorFiles, ChangeWatchingReportsOutsideChangesLastTabFirst) {
   EXPECT_TRUE(Services.Dialogs.UsedUp());
   EXPECT_EQ(Names(), (std::vector<std::string>{"b.c", "c.c", "Untitled.txt", "a.c"}));
   EXPECT_EQ(Shell.Tabs(3).TextEditor().Lines().Get(0), "new a");
+  EXPECT_FALSE(Shell.Tabs(3).GetModified());
+  EXPECT_FALSE(Shell.Tabs(3).TextEditor().CanUndo());
   EXPECT_FALSE(Shell.WatchGuard());
   // Each change is reported once.
   Shell.ApplicationFocused();
@@ -314,9 +323,14 @@ TEST_F(QLEditorFiles, ChangeWatchingReportsOutsideChangesLastTabFirst) {
   Services.Dialogs.ExpectMessage(Changed("b.c"), mrYes).ExpectMessage("Save b.c before closing?", mrCancel);
   EXPECT_EQ(Failure([&] { Shell.ApplicationFocused(); }), "abort");
   EXPECT_FALSE(Shell.WatchGuard());
-  Services.Dialogs.ExpectMessage(Changed("b.c"), mrNo);
+  // Reloaded without saving, it comes back as the file, unmodified.
+  Services.Dialogs.ExpectMessage(Changed("b.c"), mrYes).ExpectMessage("Save b.c before closing?", mrNo);
   Shell.ApplicationFocused();
   EXPECT_TRUE(Services.Dialogs.UsedUp());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"c.c", "Untitled.txt", "a.c", "b.c"}));
+  EXPECT_EQ(Shell.Tabs(3).TextEditor().Lines().Get(0), "new b");
+  EXPECT_FALSE(Shell.Tabs(3).GetModified());
+  EXPECT_FALSE(Shell.Tabs(3).TextEditor().CanUndo());
 }
 
 TEST_F(QLEditorFiles, ChangeWatchingReportsDeletedFiles) {
