@@ -575,9 +575,7 @@ char32_t THexEditor::ByteToDisplayChar(uint8_t Byte) const {
       C = Ansi.ToUnicode(Byte);
       break;
   }
-  // Control characters have no glyph to show: DEL and the C1 range (the five bytes code page 1252
-  // leaves undefined) are masked along with those below 32.
-  if (FMaskWhiteSpaces && (C < 32 || (C >= 0x7F && C < 0xA0))) C = Mask;
+  if (FMaskWhiteSpaces && C < 32) C = Mask;
   return C;
 }
 

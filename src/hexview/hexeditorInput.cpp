@@ -250,9 +250,9 @@ void THexEditor::KeyDown(uint16_t& Key, TShiftState Shift) {
         StepLeft();
       break;
     case VK_RIGHT:
-      // Ctrl+Right goes to the end of the row in the pane the caret is in.
+      // Ctrl+Right goes to the row's last column, its last character, from either pane.
       if (Ctrl)
-        MoveColRow(CharPane ? ColCount() - 1 : 2 * B + 1, Row(), true, true);
+        MoveColRow(ColCount() - 1, Row(), true, true);
       else
         StepRight();
       break;

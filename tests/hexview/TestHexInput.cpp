@@ -43,8 +43,11 @@ TEST_F(HexInput, MovementKeys) {
            {"Right to the next row", 17, {33, 0}, -1, VK_RIGHT, kNone, {2, 1}, -1},
            {"Right at the last nibble", 17, {3, 1}, -1, VK_RIGHT, kNone, {3, 1}, -1},
            {"Right at the last character", 17, {35, 1}, -1, VK_RIGHT, kNone, {35, 1}, -1},
-           {"Ctrl+Right to the row's end", 17, {2, 0}, -1, VK_RIGHT, kCtrl, {33, 0}, -1},
+           {"Ctrl+Right to the row's last column", 17, {2, 0}, -1, VK_RIGHT, kCtrl, {50, 0}, -1},
+           {"Ctrl+Right in the character pane", 17, {40, 0}, -1, VK_RIGHT, kCtrl, {50, 0}, -1},
+           // Beyond the data: the last byte, in the pane the caret is in.
            {"Ctrl+Right on a short row", 17, {2, 1}, -1, VK_RIGHT, kCtrl, {2, 1}, -1},
+           {"Ctrl+Right on a short row, characters", 17, {35, 1}, -1, VK_RIGHT, kCtrl, {35, 1}, -1},
            {"Down past the data", 17, {12, 0}, -1, VK_DOWN, kNone, {2, 1}, -1},
            {"Down past the data, characters", 17, {40, 0}, -1, VK_DOWN, kNone, {35, 1}, -1},
            {"Down at the last row", 17, {2, 1}, -1, VK_DOWN, kNone, {2, 1}, -1},

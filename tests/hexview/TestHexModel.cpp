@@ -101,8 +101,13 @@ TEST_F(HexModel, TranslationTables) {
   for (const TShow& C : std::vector<TShow>{
            {ttAnsi, 0x41, U'A'},
            {ttAnsi, 0x09, U'.'},
+           {ttAnsi, 0x1F, U'.'},
+           {ttAnsi, 0x20, U' '},
            {ttAnsi, 0xE9, U'é'},
-           {ttAnsi, 0x7F, U'.'},
+           // Masking takes the characters below 32 only.
+           {ttAnsi, 0x7F, U'\x7F'},
+           {ttAnsi, 0x81, U'\x81'},
+           {ttAnsi, 0xA0, U'\xA0'},
            {ttDos8, 0x82, U'é'},
            {ttDos8, 0xB0, U'░'},
            {ttASCII, 0x82, U'.'},
