@@ -7,12 +7,13 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStatusBar>
-#include <QTabWidget>
+#include <QTest>
 #include <string>
 #include <vector>
 
 #include "TestFiles.h"
 #include "app/widgets/QLEditorForm.h"
+#include "app/widgets/QLPageControl.h"
 #include "qt/Guarded.h"
 #include "qt/QtControlWidget.h"
 #include "runtime/Registry.h"
@@ -41,7 +42,7 @@ TEST(QLEditorForm, TwoFilesOnTwoTabs) {
     QApplication::processEvents();
 
     EXPECT_EQ(Window.windowTitle(), "Quillo");
-    QTabWidget* Pages = Window.Pages();
+    TQLPageControl* Pages = Window.Pages();
     ASSERT_EQ(Pages->count(), 2);
     EXPECT_EQ(Pages->tabText(0), "a.cpp");
     EXPECT_EQ(Pages->tabText(1), "b.sql");
@@ -107,4 +108,31 @@ TEST(QLEditorForm, ADocumentClosedFromItsOwnEditorGoesAfterTheEvent) {
   EXPECT_EQ(&Control->Core(), static_cast<TControlCore*>(&Untitled));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(Control.isNull());
+}
+
+TEST(QLEditorForm, WithManyDocumentsEveryTabIsInSight) {
+  TMemoryRegistry Registry;
+  TTempDir Dir;
+  std::vector<std::string> Files;
+  for (int I = 0; I < 40; ++I) {
+    Files.push_back(Dir.File("source-file-" + std::to_string(I) + ".cpp"));
+    WriteFileBytes(Files.back(), "int x;\n");
+  }
+  TfmQLEditor Window;
+  Window.show();
+  Window.FormCreate(Files);
+  QApplication::processEvents();
+  ASSERT_EQ(Window.Pages()->count(), 40);
+  const TQLTabRows& Bar = *Window.Pages()->tabBar();
+  EXPECT_GT(Bar.rowCount(), 1);
+  const QRect Shown = Window.centralWidget()->geometry();
+  for (int I = 0; I < 40; ++I) {
+    const QRect Tab(Bar.mapTo(&Window, Bar.tabRect(I).topLeft()), Bar.tabRect(I).size());
+    EXPECT_TRUE(Shown.contains(Tab)) << I;
+  }
+  // A click on a tab of the first row and on one of the last shows that document.
+  for (int I : {0, 39}) {
+    QTest::mouseClick(Window.Pages()->tabBar(), Qt::LeftButton, {}, Bar.tabRect(I).center());
+    EXPECT_EQ(Window.Shell().ActiveTab(), &Window.Shell().Tabs(I));
+  }
 }

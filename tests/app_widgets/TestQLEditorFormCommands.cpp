@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -19,6 +18,7 @@
 
 #include "TestFiles.h"
 #include "app/widgets/QLEditorForm.h"
+#include "app/widgets/QLPageControl.h"
 #include "qt/QtControlWidget.h"
 #include "runtime/Registry.h"
 

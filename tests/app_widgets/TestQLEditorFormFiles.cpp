@@ -5,13 +5,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTabWidget>
 #include <string>
 #include <utility>
 
 #include "FakeServices.h"
 #include "TestFiles.h"
 #include "app/widgets/QLEditorForm.h"
+#include "app/widgets/QLPageControl.h"
 #include "editor/SrcEditKeyCmds.h"
 #include "platform/Services.h"
 #include "runtime/Registry.h"

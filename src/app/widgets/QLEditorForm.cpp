@@ -12,12 +12,11 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <initializer_list>
 
+#include "app/widgets/QLPageControl.h"
 #include "app/widgets/QLSearchDialogs.h"
 #include "qt/Guarded.h"
 #include "qt/QtControlWidget.h"
@@ -63,11 +62,10 @@ TfmQLEditor::TfmQLEditor(QWidget* Parent) : QMainWindow(Parent) {
   resize(571, 470);
   setMinimumSize(220, 180);
 
-  FPages = new QTabWidget(this);
-  FPages->setUsesScrollButtons(true);
+  FPages = new TQLPageControl(this);
   FPages->setFocusPolicy(Qt::NoFocus);
   setCentralWidget(FPages);
-  connect(FPages, &QTabWidget::currentChanged, this, [this](int Index) {
+  connect(FPages, &TQLPageControl::currentChanged, this, [this](int Index) {
     // Also while the shell is being taken down: then there is no one to tell.
     if (!FShell) return;
     auto* Page = dynamic_cast<TTabPage*>(FPages->widget(Index));

@@ -16,8 +16,8 @@ class TQLSearchCommands;
 class QActionGroup;
 class QLabel;
 class QMenu;
-class QTabWidget;
 class QToolBar;
+class TQLPageControl;
 class TQtControlWidget;
 
 class TfmQLEditor : public QMainWindow, public TQLEditorView {
@@ -33,7 +33,8 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   void FormCreate(const std::vector<std::string>& Arguments);
 
   TQLEditorShell& Shell() { return *FShell; }
-  QTabWidget* Pages() const { return FPages; }
+  // The document tabs, in rows when they do not fit in one.
+  TQLPageControl* Pages() const { return FPages; }
   QLabel* StatusPanel(int Index) const { return FPanels[Index]; }
   // The widget that shows the tab's view; nullptr when the tab has no page.
   TQtControlWidget* ControlOf(const TFileTab& Tab) const;
@@ -87,7 +88,7 @@ class TfmQLEditor : public QMainWindow, public TQLEditorView {
   void ShowEditorPopup(const QPoint& GlobalPos);
   void actAboutExecute();
 
-  QTabWidget* FPages = nullptr;
+  TQLPageControl* FPages = nullptr;
   QLabel* FPanels[3] = {};
   QMenu* FHighlightMenu = nullptr;
   QActionGroup* FHighlightGroup = nullptr;
