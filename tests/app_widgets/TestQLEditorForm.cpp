@@ -135,4 +135,10 @@ TEST(QLEditorForm, WithManyDocumentsEveryTabIsInSight) {
     QTest::mouseClick(Window.Pages()->tabBar(), Qt::LeftButton, {}, Bar.tabRect(I).center());
     EXPECT_EQ(Window.Shell().ActiveTab(), &Window.Shell().Tabs(I));
   }
+  // From the keyboard, on from the last tab to the first and back.
+  QTest::keyClick(Window.ControlOf(Window.Shell().Tabs(39)), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Window.Shell().ActiveTab(), &Window.Shell().Tabs(0));
+  QTest::keyClick(Window.ControlOf(Window.Shell().Tabs(0)), Qt::Key_Backtab,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Window.Shell().ActiveTab(), &Window.Shell().Tabs(39));
 }
