@@ -9,8 +9,8 @@ constexpr std::array<TQLActionInfo, QLActionCount> kActions = {{
     {actReload, "actReload", "File", "Reload", "Ctrl+Alt+R", "Reload the current file", Yes, No},
     {actClose, "actClose", "File", "Close", "Ctrl+F4", "Close file", Yes, No},
     {actCloseAll, "actCloseAll", "File", "Close All", "", "Close all", Yes, No},
-    {actEncrypt, "actEncrypt", "File", "Encrypt...", "Ctrl+Alt+E", "Encrypt file", No, No},
-    {actDecrypt, "actDecrypt", "File", "Decrypt...", "Ctrl+Alt+D", "Decrypt file", No, No},
+    {actEncrypt, "actEncrypt", "File", "Encrypt...", "Ctrl+Alt+E", "Encrypt file", Yes, No},
+    {actDecrypt, "actDecrypt", "File", "Decrypt...", "Ctrl+Alt+D", "Decrypt file", Yes, No},
     {actSave, "actSave", "File", "Save", "Ctrl+S", "Save file", Yes, No},
     {actSaveAs, "actSaveAs", "File", "Save As...", "", "Save file as", Yes, No},
     // Saving every document at once has never been offered: the command stays disabled.

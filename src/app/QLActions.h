@@ -57,7 +57,7 @@ struct TQLActionInfo {
   const char* Caption;
   const char* ShortCut;  // "Shift+Ctrl+Alt+Key" order; empty for none
   const char* Hint;      // empty for none
-  // The command works in this build. The others (printing, export, encryption, options) keep their
+  // The command works in this build. The others (printing, export, options) keep their
   // row so that their menu places are settled, and are left out of the menus until they do.
   bool Available;
   bool Checkable;

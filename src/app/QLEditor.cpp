@@ -20,13 +20,13 @@
 
 namespace {
 constexpr const char* Unit = "QLEditor";
+}  // namespace
 
-TDialogs& Dialogs() {
+TDialogs& TQLEditorShell::Dialogs() {
   TDialogs* D = PlatformServices().Dialogs;
   QUILLO_ASSERT(Unit, D != nullptr);
   return *D;
 }
-}  // namespace
 
 // ---- the editor settings --------------------------------------------------------------------------
 

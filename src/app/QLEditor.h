@@ -210,6 +210,12 @@ class TQLEditorShell : public TComponent {
   void actCloseAllExecute() { CloseAll(true); }
   void actReloadExecute();
   void actReadOnlyExecute();
+  // Encrypt and Decrypt the active tab's file in place on disk with a pass phrase asked for (twice
+  // to encrypt), then show the file again on a new last tab (QLEncrypt.cpp). A modified or untitled
+  // document is saved first; the file is written whole through the safe writer, so a failure
+  // leaves it and its tab as they were.
+  void actEncryptExecute();
+  void actDecryptExecute();
   // The window is asked to close: returns normally when every document is closed.
   void FormCloseQuery() { CloseAll(false); }
   void FormDestroy() { SaveSettings(); }
@@ -289,6 +295,8 @@ class TQLEditorShell : public TComponent {
 
  private:
   friend class TFileTab;
+  // The dialogs the commands show; none installed is an internal error.
+  static TDialogs& Dialogs();
   // The end of start-up, also after a failure: one document at least, and the hints shown.
   void FinishStartUp();
   // Adds Tab as the last page; the first page of an empty window becomes the active one.

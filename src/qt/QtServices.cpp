@@ -128,13 +128,27 @@ bool TQtDialogs::InputQuery(const std::string& Caption, const std::string& Promp
   D.setInputMode(QInputDialog::TextInput);
   D.setTextEchoMode(Hidden ? QLineEdit::Password : QLineEdit::Normal);
   D.setTextValue(FromAnsi(Value));
-  if (D.exec() != QDialog::Accepted) return false;
-  std::string Utf8 = D.textValue().toStdString();
-  Value = Utf8ToAnsi(Utf8);
-  // A pass phrase should not linger in memory longer than it must.
-  SecureWipe(Utf8);
+  const bool Accepted = D.exec() == QDialog::Accepted;
+  QString Text = D.textValue();
+  if (!Hidden) {
+    if (Accepted) Value = Utf8ToAnsi(Text.toStdString());
+    return Accepted;
+  }
+  // A pass phrase should not linger in memory longer than it must: every copy made on its way to
+  // Value is overwritten, and Value gets its own storage rather than a temporary's.
+  if (Accepted) {
+    QByteArray Utf8 = Text.toUtf8();
+    AnsiString Converted = Utf8ToAnsi(std::string_view(Utf8.constData(), static_cast<size_t>(Utf8.size())));
+    SecureWipe(Utf8.data(), static_cast<size_t>(Utf8.size()));
+    SecureWipe(Value);
+    Value.assign(Converted);
+    SecureWipe(Converted);
+  }
+  // The text is shared with the dialog's and its line edit's copies: overwriting the characters
+  // where they stand reaches all three, also after a Cancel.
+  SecureWipe(const_cast<QChar*>(Text.constData()), static_cast<size_t>(Text.size()) * sizeof(QChar));
   D.setTextValue(QString());
-  return true;
+  return Accepted;
 }
 
 QStringList FileDialogNameFilters(const AnsiString& Filter) {

@@ -1,8 +1,11 @@
 // Saving, reloading and closing documents, the window's close query, change watching on
-// activation, and the settings store. The shell runs against a small recording view, scripted
-// dialogs, real files in a temporary folder and a registry held in memory or in a file there.
+// activation, encrypting and decrypting files in place, and the settings store. The shell runs against a
+// small recording view, scripted dialogs, real files in a temporary folder and a registry held in memory or
+// in a file there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -16,6 +19,7 @@
 #include "app/QLEditor.h"
 #include "app/QLEditorFiles.h"
 #include "app/QLEditorSettings.h"
+#include "app/QLEncrypt.h"
 #include "editor/SrcEditKeyCmds.h"
 #include "runtime/Files.h"
 #include "runtime/Registry.h"
@@ -537,6 +541,267 @@ TEST_F(QLEditorFiles, TheStoredWindowComesBackOnTheWorkArea) {
     EXPECT_EQ((std::vector<int>{R.Left, R.Top, R.Right, R.Bottom}),
               (std::vector<int>{C.Expected.Left, C.Expected.Top, C.Expected.Right, C.Expected.Bottom}));
   }
+}
+
+// ---- encryption ----------------------------------------------------------------------------------
+
+class QLEditorEncrypt : public QLEditorFiles {
+ protected:
+  void ExpectPhrases(const AnsiString& Phrase, const AnsiString& Again) {
+    Services.Dialogs.ExpectInput("Encryption phrase", Phrase, true)
+        .ExpectInput("Confirm encryption phrase", Again, true);
+  }
+  void Encrypt(const AnsiString& Phrase) {
+    ExpectPhrases(Phrase, Phrase);
+    Shell.actEncryptExecute();
+  }
+  void Decrypt(const AnsiString& Phrase) {
+    Services.Dialogs.ExpectInput("Decryption phrase", Phrase, true);
+    Shell.actDecryptExecute();
+  }
+  // N bytes of text with both kinds of line break, a tab and bytes above 127.
+  static std::string PlainText(size_t N) {
+    const std::string Piece = "if (x)\r\n\treturn \"caf\xE9\";\n";
+    std::string Text;
+    while (Text.size() < N) Text += Piece;
+    return Text.substr(0, N);
+  }
+  bool OnlyFiles(const std::string& Names) const { return ListDir(Dir.Path()) == Names; }
+};
+
+TEST_F(QLEditorEncrypt, EncryptThenDecryptGivesTheFileBackOnANewLastTab) {
+  for (const size_t N : {0, 1, 7, 8, 9, 1000}) {
+    SCOPED_TRACE(N);
+    const std::string Plain = PlainText(N);
+    const std::string Path = Dir.File("doc.txt");
+    TFileTab& Tab = Open("doc.txt", Plain);
+    TFileTab& After = Open("after.txt");
+    Shell.PageSelected(&Tab);
+    Encrypt("pass phrase");
+    const std::string Encrypted = ReadFileBytes(Path);
+    EXPECT_EQ(Encrypted.size(), N);
+    if (N > 0) EXPECT_NE(Encrypted, Plain);
+    ASSERT_EQ(Shell.TabCount(), 2);
+    EXPECT_EQ(&Shell.Tabs(0), &After);
+    EXPECT_EQ(Shell.ActiveTab(), &Shell.Tabs(1));
+    EXPECT_EQ(Shell.ActiveTab()->FFileName, Path);
+    // A thousand encrypted bytes are no text: they come back in the hex view.
+    EXPECT_EQ(Shell.ActiveTab()->IsTextDocument(), N < 1000);
+
+    Decrypt("pass phrase");
+    EXPECT_EQ(ReadFileBytes(Path), Plain);
+    ASSERT_EQ(Shell.TabCount(), 2);
+    EXPECT_TRUE(Shell.ActiveTab()->IsTextDocument());
+    EXPECT_EQ(Shell.ActiveTab()->FFileName, Path);
+    EXPECT_TRUE(Services.Dialogs.UsedUp());
+    EXPECT_TRUE(OnlyFiles("after.txt doc.txt"));
+    while (Shell.HasTabs()) Shell.CloseFile(Shell.Tabs(0));
+  }
+}
+
+// The vectors come from a separate implementation of the format, written from the published IDEA
+// algorithm and checked against IDEA's published test vectors, with RFC 1321 MD5: the key is digest
+// bytes 1 to 15 and a zero byte, the chaining starts from the encryption of eight 0xFF bytes, and a
+// tail shorter than a block is xored with the encryption of the last cipher block.
+TEST_F(QLEditorEncrypt, KnownAnswersPinTheFileFormat) {
+  struct TCase {
+    AnsiString Phrase;
+    std::string Plain;
+    std::vector<uint8_t> Encrypted;
+  };
+  const TCase Cases[] = {
+      // Three whole blocks and a tail of one byte.
+      {"Quillo secret", "int main() { return 0; }\n", {0x9A, 0x05, 0xE1, 0x83, 0xA0, 0xD9, 0x85, 0x04, 0xB9,
+                                                       0x68, 0xD9, 0x2C, 0x58, 0x0E, 0xE5, 0x8E, 0x16, 0xE3,
+                                                       0x6B, 0x4D, 0xB5, 0x60, 0x22, 0xB1, 0xF7}},
+      // The empty phrase still makes a key (from the digest of no bytes); a tail without a block.
+      {"", "abc", {0xA2, 0x83, 0x8E}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Phrase);
+    const std::string Encrypted(C.Encrypted.begin(), C.Encrypted.end());
+    Open("vector.txt", C.Plain);
+    Encrypt(C.Phrase);
+    EXPECT_EQ(ReadFileBytes(Dir.File("vector.txt")), Encrypted);
+    Decrypt(C.Phrase);
+    EXPECT_EQ(ReadFileBytes(Dir.File("vector.txt")), C.Plain);
+
+    std::string Bytes = C.Plain;
+    auto* Data = reinterpret_cast<uint8_t*>(Bytes.data());
+    EncryptDocumentBytes(C.Phrase, Data, Bytes.size());
+    EXPECT_EQ(Bytes, Encrypted);
+    DecryptDocumentBytes(C.Phrase, Data, Bytes.size());
+    EXPECT_EQ(Bytes, C.Plain);
+  }
+}
+
+TEST_F(QLEditorEncrypt, TheCommandsNeedASavedFile) {
+  // An untitled document with nothing in it: nothing to save, nothing to encrypt, nothing asked.
+  Shell.OpenFile("", false);
+  Shell.actEncryptExecute();
+  Shell.actDecryptExecute();
+  EXPECT_EQ(Names(), std::vector<std::string>{"Untitled.txt"});
+
+  // A typed-in untitled document is saved first; cancelling the Save As dialog ends the command.
+  Type(*Shell.ActiveTab());
+  Services.Dialogs.ExpectSaveFile(std::nullopt);
+  Shell.actEncryptExecute();
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+  Services.Dialogs.ExpectSaveFile(Dir.File("new.txt"));
+  Encrypt("k");
+  EXPECT_NE(ReadFileBytes(Dir.File("new.txt")), "x\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"new.txt"});
+
+  // A modified document is saved, without a question, before its file is encrypted.
+  TFileTab& Tab = Open("a.c");
+  Type(Tab);
+  Encrypt("k");
+  Decrypt("k");
+  EXPECT_EQ(ReadFileBytes(Dir.File("a.c")), "xold\n");
+
+  // A modified hex view cannot be saved: both commands end without a word.
+  Shell.OpenFile(Make("data.bin", std::string("\0\1\2\3\4\5\6\7\10\11\12", 11)), false);
+  ASSERT_FALSE(Shell.ActiveTab()->IsTextDocument());
+  Shell.ActiveTab()->SetModified(true);
+  Shell.actEncryptExecute();
+  Shell.actDecryptExecute();
+  EXPECT_EQ(ReadFileBytes(Dir.File("data.bin")), std::string("\0\1\2\3\4\5\6\7\10\11\12", 11));
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+}
+
+TEST_F(QLEditorEncrypt, ThePhraseIsAskedTwiceAndMustMatch) {
+  struct TCase {
+    std::optional<AnsiString> First, Second;
+    bool Differ;
+  };
+  const TCase Cases[] = {
+      {std::nullopt, std::nullopt, false},  // cancelled at once
+      {"secret", std::nullopt, false},      // cancelled at the second box
+      {"Secret", "secret", true},           // letter case counts
+      {"secret", "secret ", true},
+  };
+  TFileTab& Tab = Open("a.txt");
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.First.value_or("(cancel)"));
+    Services.Dialogs.ExpectInput("Encryption phrase", C.First, true);
+    if (C.First) Services.Dialogs.ExpectInput("Confirm encryption phrase", C.Second, true);
+    if (C.Differ)
+      Services.Dialogs.ExpectMessage("The two encryption phrases differ.  The file was not encrypted.",
+                                     mtError, TMsgDlgButtons{mbOK}, mrOk);
+    Shell.actEncryptExecute();
+    EXPECT_TRUE(Services.Dialogs.UsedUp());
+    EXPECT_EQ(ReadFileBytes(Dir.File("a.txt")), "old\n");
+    EXPECT_EQ(Shell.ActiveTab(), &Tab);
+  }
+  // Cancelling the decryption box does nothing either.
+  Services.Dialogs.ExpectInput("Decryption phrase", std::nullopt, true);
+  Shell.actDecryptExecute();
+  EXPECT_EQ(ReadFileBytes(Dir.File("a.txt")), "old\n");
+  EXPECT_EQ(Shell.ActiveTab(), &Tab);
+}
+
+// A wrong phrase is not detected by the format; the text test catches it before the encrypted file
+// is replaced. Written anyway, the wrong bytes encrypt back under the same wrong phrase.
+TEST_F(QLEditorEncrypt, ADecryptThatGivesNoTextAsksBeforeWriting) {
+  const std::string Plain = PlainText(1000);
+  const std::string Path = Dir.File("doc.txt");
+  Open("doc.txt", Plain);
+  Encrypt("right");
+  const std::string Encrypted = ReadFileBytes(Path);
+  // A hex view opens read-only: one that is not is still the tab from before.
+  TFileTab* Hex = Shell.ActiveTab();
+  Hex->SetReadOnly(false);
+  const std::string Prompt = Path +
+                             " does not decrypt to text with this phrase; the phrase may be wrong.  Replace "
+                             "the file with the decrypted bytes anyway?";
+
+  Services.Dialogs.ExpectInput("Decryption phrase", "wrong", true)
+      .ExpectMessage(Prompt, mtWarning, TMsgDlgButtons{mbYes, mbNo}, mrNo);
+  Shell.actDecryptExecute();
+  EXPECT_EQ(ReadFileBytes(Path), Encrypted);
+  EXPECT_EQ(Shell.TabCount(), 1);
+  EXPECT_FALSE(Shell.ActiveTab()->GetReadOnly());
+
+  Services.Dialogs.ExpectInput("Decryption phrase", "wrong", true).ExpectMessage(Prompt, mrYes);
+  Shell.actDecryptExecute();
+  const std::string Garbled = ReadFileBytes(Path);
+  EXPECT_EQ(Garbled.size(), Plain.size());
+  EXPECT_NE(Garbled, Plain);
+  EXPECT_FALSE(Shell.ActiveTab()->IsTextDocument());
+
+  Encrypt("wrong");
+  EXPECT_EQ(ReadFileBytes(Path), Encrypted);
+  Decrypt("right");
+  EXPECT_EQ(ReadFileBytes(Path), Plain);
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+}
+
+TEST_F(QLEditorEncrypt, AReadOnlyFileIsRefusedBeforeAnythingIsAsked) {
+  const std::string Path = Make("ro.txt", "old\n");
+  ASSERT_EQ(::chmod(Path.c_str(), 0444), 0);
+  Shell.OpenFile(Path, false);
+  TFileTab& Tab = *Shell.ActiveTab();
+  const std::string Message = Path + " is read-only.  Please save to another filename.";
+  EXPECT_EQ(Failure([&] { Shell.actEncryptExecute(); }), Message);
+  EXPECT_EQ(Failure([&] { Shell.actDecryptExecute(); }), Message);
+  EXPECT_EQ(ReadFileBytes(Path), "old\n");
+  EXPECT_EQ(Shell.ActiveTab(), &Tab);
+}
+
+// The file is written whole through the safe writer: when that fails, the old file is there byte
+// for byte, no temporary file is left, and the document's tab stays where it was.
+TEST_F(QLEditorEncrypt, AFailedReadOrWriteLeavesFileAndTab) {
+  // Writes beyond 100 bytes fail (EFBIG), for root as for anyone.
+  struct TFileSizeLimit {
+    rlimit Old{};
+    void (*OldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    TFileSizeLimit() {
+      ::getrlimit(RLIMIT_FSIZE, &Old);
+      rlimit Small = Old;
+      Small.rlim_cur = 100;
+      ::setrlimit(RLIMIT_FSIZE, &Small);
+    }
+    ~TFileSizeLimit() {
+      ::setrlimit(RLIMIT_FSIZE, &Old);
+      ::signal(SIGXFSZ, OldHandler);
+    }
+  };
+  const std::string Plain = PlainText(1000);
+  const std::string Path = Dir.File("doc.txt");
+  TFileTab& Tab = Open("doc.txt", Plain);
+  Open("other.txt");
+  Shell.PageSelected(&Tab);
+  {
+    TFileSizeLimit Limit;
+    ExpectPhrases("k", "k");
+    EXPECT_EQ(Failure([&] { Shell.actEncryptExecute(); }), "Stream write error");
+  }
+  EXPECT_EQ(ReadFileBytes(Path), Plain);
+  EXPECT_TRUE(OnlyFiles("doc.txt other.txt"));
+  EXPECT_EQ(&Shell.Tabs(0), &Tab);
+  EXPECT_EQ(Shell.ActiveTab(), &Tab);
+
+  Encrypt("k");
+  const std::string Encrypted = ReadFileBytes(Path);
+  // A hex view opens read-only: one that is not is still the tab from before.
+  TFileTab& Hex = *Shell.ActiveTab();
+  Hex.SetReadOnly(false);
+  {
+    TFileSizeLimit Limit;
+    Services.Dialogs.ExpectInput("Decryption phrase", "k", true);
+    EXPECT_EQ(Failure([&] { Shell.actDecryptExecute(); }), "Stream write error");
+  }
+  EXPECT_EQ(ReadFileBytes(Path), Encrypted);
+  EXPECT_TRUE(OnlyFiles("doc.txt other.txt"));
+  EXPECT_EQ(Shell.ActiveTab(), &Hex);
+  EXPECT_FALSE(Hex.GetReadOnly());
+
+  // A file that went away cannot be read: the file layer's message, and the tab stays.
+  ASSERT_TRUE(DeleteFile(Path));
+  Services.Dialogs.ExpectInput("Decryption phrase", "k", true);
+  EXPECT_EQ(Failure([&] { Shell.actDecryptExecute(); }), "Cannot open file " + Path);
+  EXPECT_EQ(Shell.ActiveTab(), &Hex);
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
 }
 
 }  // namespace

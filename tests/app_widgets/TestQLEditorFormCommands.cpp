@@ -75,15 +75,16 @@ TEST_F(QLEditorFormCommands, MenusToolBarAndPopupComeFromTheCommandTable) {
   EXPECT_EQ(Layout(Window.menuBar()->actions()), "&File> | &Edit> | &View> | &Help>");
   EXPECT_EQ(
       Layout(TopMenu(Window, "&File")->actions()),
-      "Open... | New | Reload | Close | Close All | - | Save | Save As... | Save All | Read Only | - | Exit");
+      "Open... | New | Reload | Close | Close All | - | Encrypt... | Decrypt... | - | Save | Save As... | "
+      "Save All | Read Only | - | Exit");
   EXPECT_EQ(Layout(TopMenu(Window, "&Edit")->actions()),
             "Undo | Redo | - | Cut | Copy | Paste | Select All | - | Goto Line... | Find... | Find Next | "
             "Find Previous | Replace... | - | Column Select Mode | - | Insert>");
   EXPECT_EQ(Layout(TopMenu(Window, "&View")->actions()), "Highlight Mode> | Show Toolbar | Show Status Bar");
-  EXPECT_EQ(
-      Layout(Window.ToolBar()->actions()),
-      "New | Open... | Save | Close | - | Cut | Copy | Paste | - | Undo | Redo | - | Find... | Replace... "
-      "| Goto Line...");
+  EXPECT_EQ(Layout(Window.ToolBar()->actions()),
+            "New | Open... | Save | Close | - | Encrypt... | Decrypt... | - | Cut | Copy | Paste | - | Undo "
+            "| Redo | "
+            "- | Find... | Replace... | Goto Line...");
   for (QAction* A : Window.ToolBar()->actions())
     if (!A->isSeparator()) EXPECT_FALSE(A->icon().isNull()) << A->objectName().toStdString();
 
@@ -92,6 +93,11 @@ TEST_F(QLEditorFormCommands, MenusToolBarAndPopupComeFromTheCommandTable) {
   EXPECT_EQ(Window.Action(actRedo)->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z));
   EXPECT_EQ(Window.Action(actReload)->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
   EXPECT_EQ(Window.Action(actFindNext)->shortcut(), QKeySequence(Qt::Key_F3));
+  EXPECT_EQ(Window.Action(actEncrypt)->text(), "Encrypt...\tCtrl+Alt+E");
+  EXPECT_EQ(Window.Action(actEncrypt)->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
+  EXPECT_EQ(Window.Action(actDecrypt)->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+  EXPECT_EQ(Window.Action(actEncrypt)->statusTip(), "Encrypt file");
+  EXPECT_EQ(Window.Action(actDecrypt)->statusTip(), "Decrypt file");
   EXPECT_EQ(Window.Action(actInsertGuid)->statusTip(), "Insert a randomly generated GUID");
   EXPECT_EQ(Window.Action(actAbout)->statusTip(), "About Quillo");
   // Commands of features this build lacks are not offered at all.
@@ -135,7 +141,8 @@ TEST_F(QLEditorFormCommands, StatesAndPanelsFollowTheActiveTab) {
   Open("data.bin");
   for (TQLAction A : {actFind, actSave, actSaveAs, actGotoLine, actInsertGuid, actUndo, actPaste})
     EXPECT_FALSE(Enabled(A)) << QLActionInfo(A).Name;
-  for (TQLAction A : {actClose, actReadOnly, actReload}) EXPECT_TRUE(Enabled(A)) << QLActionInfo(A).Name;
+  for (TQLAction A : {actClose, actReadOnly, actReload, actEncrypt, actDecrypt})
+    EXPECT_TRUE(Enabled(A)) << QLActionInfo(A).Name;
   EXPECT_TRUE(Window.Action(actReadOnly)->isChecked());
   EXPECT_FALSE(Window.HighlightMenu()->isEnabled());
   EXPECT_FALSE(Toggle->isEnabled());

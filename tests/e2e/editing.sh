@@ -14,7 +14,6 @@ e2e_start_quillo
 sleep 1
 e2e_focus
 
-keys() { timeout 10 xdotool key --delay 60 "$@" || fail "xdotool key $*"; sleep 0.3; }
 timeout 10 xdotool type --delay 40 'hello world' || fail "typing"
 keys Return
 timeout 10 xdotool type --delay 40 'second line' || fail "typing"

@@ -16,26 +16,6 @@ e2e_start_quillo pets.txt
 sleep 1
 e2e_focus
 
-keys() { timeout 10 xdotool key --delay 60 "$@" || fail "xdotool key $*"; sleep 0.3; }
-typed() { timeout 10 xdotool type --delay 40 "$1" || fail "typing $1"; sleep 0.3; }
-# Waits for the dialog with this caption and gives it the keyboard.
-dialog() {
-  did=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
-  [ -n "$did" ] || fail "no dialog named [$1] appeared"
-  timeout 10 xdotool windowfocus --sync "$did" || true
-  sleep 0.3
-}
-# Waits until no window with this caption is visible any more.
-closed() {
-  i=0
-  while timeout 5 xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
-    [ $i -lt 50 ] || fail "the dialog [$1] did not close"
-    sleep 0.2
-    i=$((i + 1))
-  done
-}
-editor() { timeout 10 xdotool windowfocus --sync "$wid" || true; sleep 0.3; }
-
 keys ctrl+f
 dialog 'Search Text'
 typed cat

@@ -1,10 +1,12 @@
 // The Qt services that can be checked without a person at the screen: the clipboard, file dialog
-// filters, system information and the idle handler.
+// filters, the input box, system information and the idle handler.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTimer>
@@ -69,6 +71,39 @@ TEST(QtDialogs, FileFiltersMatchEitherCaseAndKeepTheirNames) {
           Matched ||
           QRegularExpression(QRegularExpression::wildcardToRegularExpression(M)).match(K.Name).hasMatch();
     EXPECT_EQ(Matched, K.Match) << K.Name;
+  }
+}
+
+// A pass phrase box shows no typed character; an ordinary one shows them. What was typed comes back
+// in the Windows-1252 bytes the rest of the program works in.
+TEST(QtDialogs, InputQueryHidesTypingWhenAskedTo) {
+  for (const bool Hidden : {true, false}) {
+    SCOPED_TRACE(Hidden);
+    QLineEdit::EchoMode Mode = QLineEdit::NoEcho;
+    QString Shown;
+    QTimer::singleShot(0, [&] {
+      auto* Box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(Box, nullptr);
+      auto* Edit = Box->findChild<QLineEdit*>();
+      ASSERT_NE(Edit, nullptr);
+      Edit->setText(Edit->text() + QString::fromUtf8("caf\u00E9 \u20AC9"));
+      Mode = Edit->echoMode();
+      Shown = Edit->displayText();
+      Box->accept();
+    });
+    AnsiString Value = "old";
+    ASSERT_TRUE(PlatformServices().Dialogs->InputQuery("Caption", "Prompt", Value, Hidden));
+    EXPECT_EQ(Value,
+              "old"
+              "caf\xE9 \x80"
+              "9");
+    if (Hidden) {
+      EXPECT_EQ(Mode, QLineEdit::Password);
+      EXPECT_FALSE(Shown.contains(QLatin1String("caf")));
+    } else {
+      EXPECT_EQ(Mode, QLineEdit::Normal);
+      EXPECT_EQ(Shown, QString::fromUtf8("oldcaf\u00E9 \u20AC9"));
+    }
   }
 }
 

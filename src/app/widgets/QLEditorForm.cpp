@@ -247,6 +247,12 @@ void TfmQLEditor::ExecuteAction(TQLAction Action) {
     case actCloseAll:
       S.actCloseAllExecute();
       break;
+    case actEncrypt:
+      S.actEncryptExecute();
+      break;
+    case actDecrypt:
+      S.actDecryptExecute();
+      break;
     case actSave:
       S.actSaveExecute();
       break;
