@@ -235,6 +235,39 @@ TEST(Editing, CaretMovesByCharacterWordLineAndBracket) {
   });
 }
 
+// The commands that only some keys or none reach: pages sideways and to the window's edges, the
+// typing and selection modes, the history, and a move to a given position.
+TEST(Editing, PageModeHistoryAndGotoCommands) {
+  const TSrcEditorOptions PastEol{eoScrollPastEol};
+  RunCases({
+      {"ab\nc|d", "Up", "a|b\ncd"},
+      {"a\nb\nc|", "Ctrl+PgUp", "a|\nb\nc"},
+      {"a|\nb\nc", "Ctrl+PgDn", "a\nb\nc|"},
+      {"ab|cd", "#ecSelPageLeft", "]ab[cd"},
+      {"|ab", "#ecPageRight", "ab|", {}, PastEol},
+      {"a|bc", "#ecOverwriteMode x", "ax|c"},
+      {"a|bc", "Ins #ecInsertMode x", "ax|bc"},
+      {"a|b\ncd", "Shift+Ctrl+C Shift+Right Shift+Down Del", "a|\nc"},
+      {"a|b\ncd\ne", "Shift+Ctrl+L Shift+Down Del", "|e"},
+      {"a|b\ncd", "Shift+Ctrl+C Shift+Ctrl+N Shift+Down Del", "a|d"},
+  });
+  TEditorHarness H;
+  LoadDoc(H.E, "a|b");
+  H.Keys("x Ctrl+Z");
+  EXPECT_EQ(ShowDoc(H.E), "a|b");
+  H.Keys("Shift+Ctrl+Z");
+  EXPECT_EQ(ShowDoc(H.E), "ax|b");
+  LoadDoc(H.E, "ab\n|cd");
+  TPoint To = Point(2, 1);
+  H.E.ProcessCommand(ecSelGotoXY, 0, &To);
+  EXPECT_EQ(ShowDoc(H.E), "a]b\n[cd");
+  H.E.ProcessCommand(ecGotoXY);  // no position: nothing moves
+  EXPECT_EQ(ShowDoc(H.E), "a]b\n[cd");
+  To = Point(3, 2);
+  H.E.ProcessCommand(ecGotoXY, 0, &To);
+  EXPECT_EQ(ShowDoc(H.E), "ab\ncd|");
+}
+
 // What one undo brings back, and where the caret and selection go.
 TEST(Editing, OneUndoRestoresTextCaretAndSelection) {
   struct TUndoCase {
@@ -292,6 +325,15 @@ TEST(Editing, UndoGivesBackAnEmptyStoreExactly) {
   H.Keys("x");
   H.E.Undo();
   EXPECT_EQ(H.E.Lines().Count(), 1);
+  // Whole lines pasted into it are its lines, and undone leave it without any line again.
+  H.E.SetSelectionMode(smLine);
+  LoadDoc(H.E, "[a\nb]");
+  H.Keys("Ctrl+C");
+  H.E.Lines().Clear();
+  H.Keys("Ctrl+V");
+  EXPECT_EQ(ShowDoc(H.E), "a\n|b");  // no line after the block for the caret
+  H.E.Undo();
+  EXPECT_EQ(H.E.Lines().Count(), 0);
 }
 
 TEST(Editing, RedoOfOverwriteTypingOverwritesAgain) {

@@ -263,6 +263,15 @@ TEST(Keystrokes, ScrollingCommandsKeepTheCaretInTheWindow) {
   H.E.SetCaretXY(Point(1, 12));
   H.Keys("Ctrl+Up");
   EXPECT_EQ(H.E.CaretY(), H.E.TopLine() + H.E.LinesInWindow() - 1);
+  // Sideways the same, with the caret kept between the first and the last column shown.
+  H.E.SetCaretXY(Point(1, 1));
+  H.Keys("#ecScrollRight #ecScrollRight");
+  EXPECT_EQ(H.E.LeftChar(), 3);
+  EXPECT_EQ(H.E.CaretX(), 3);
+  H.E.SetCaretX(H.E.LeftChar() + H.E.CharsInWindow());
+  H.Keys("#ecScrollLeft");
+  EXPECT_EQ(H.E.LeftChar(), 2);
+  EXPECT_EQ(H.E.CaretX(), H.E.LeftChar() + H.E.CharsInWindow());
 }
 
 TEST(Keystrokes, BookmarkKeysSetMoveClearAndGoTo) {

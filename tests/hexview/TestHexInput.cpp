@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HexFixture.h"
@@ -64,6 +65,7 @@ TEST_F(HexInput, MovementKeys) {
            {"Ctrl+Page Up", 4800, {4, 20}, 16, VK_PRIOR, kCtrl, {4, 16}, 16},
            {"Ctrl+Page Down", 4800, {4, 16}, 16, VK_NEXT, kCtrl, {4, 24}, 16},
            {"Ctrl+Up scrolls only", 4800, {4, 20}, 16, VK_UP, kCtrl, {4, 20}, 15},
+           {"Ctrl+Left is the grid's page left", 4800, {40, 20}, 16, VK_LEFT, kCtrl, {2, 20}, 16},
        }) {
     SCOPED_TRACE(C.Name);
     Load(Counting(C.Size));
@@ -84,6 +86,15 @@ TEST_F(HexInput, MovementKeys) {
   }
   Driver->Click(Inside(40, 0));
   EXPECT_EQ((TGridCell{H.Col(), H.Row()}), (TGridCell{2, 0}));
+
+  // Keys the view does not take go back unused, and the caret stays.
+  Load(Counting(17));
+  for (const auto& [Key, Shift] :
+       std::vector<std::pair<uint16_t, TShiftState>>{{'T', kNone}, {VK_TAB, kCtrl}}) {
+    H.MoveColRow(40, 0, true, true);
+    EXPECT_EQ(Driver->Key(Key, Shift), Key);
+    EXPECT_EQ((TGridCell{H.Col(), H.Row()}), (TGridCell{40, 0}));
+  }
 }
 
 TEST_F(HexInput, ShiftSelectsAndMarkersJump) {
@@ -110,6 +121,11 @@ TEST_F(HexInput, ShiftSelectsAndMarkersJump) {
     Driver->Key(VK_LEFT);  // without Shift: gone
     EXPECT_EQ(H.SelectionLength(), 0);
   }
+  // Shift pressed while Ctrl is held starts no selection.
+  H.MoveColRow(39, 0, true, true);
+  EXPECT_EQ(Driver->Key(VK_SHIFT, kCtrlShift), VK_SHIFT);
+  Driver->Key(VK_RIGHT, kShift);
+  EXPECT_EQ(H.SelectionLength(), 0);
 
   Load(Counting(4800));
   H.MoveColRow(20, 7, true, true);
