@@ -590,6 +590,17 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   void ReplaceSearchMatch(const TSrcSearchMatch& M, const AnsiString& Text);
 
   // ---- commands (SrcEditCommands.cpp)
+  // RunCommand's three kinds of command; the first two answer whether the command was theirs.
+  // Caret moves, plain or extending the selection.
+  bool RunCaretCommand(TSrcEditorCommand Command, void* Data);
+  // The commands that change the text, the history included.
+  bool RunEditCommand(TSrcEditorCommand Command, char AChar, void* Data);
+  // The rest, which leave the text as it is: selection, copying, scrolling, modes, brackets,
+  // bookmarks, help.
+  void RunViewCommand(TSrcEditorCommand Command);
+  // Where Home takes the caret on its line.
+  int HomeColumn() const;
+  void PageCaretVert(bool Up, bool Selecting);
   void MoveCaretHorz(int DX, bool Selecting);
   void MoveCaretVert(int DY, bool Selecting);
   void MoveCaretTo(TPoint P, bool Selecting);

@@ -106,202 +106,220 @@ void TCustomSrcEdit::UpdateNow() {
 
 void TCustomSrcEdit::RunCommand(TSrcEditorCommand Command, char AChar, void* Data) {
   WithUpdateLock([&] {
-    const bool Selecting = Command >= ecSelLeft && Command <= ecSelGotoXY;
-    const TSrcEditorCommand Move =
-        Selecting ? static_cast<TSrcEditorCommand>(Command - ecSelection) : Command;
-    switch (Move) {
-      case ecLeft:
-      case ecRight:
-        MoveCaretHorz(Move == ecLeft ? -1 : 1, Selecting);
-        return;
-      case ecUp:
-      case ecDown:
-        MoveCaretVert(Move == ecUp ? -1 : 1, Selecting);
-        UpdateNow();
-        return;
-      case ecWordLeft:
-      case ecWordRight:
-        MoveCaretTo(Move == ecWordLeft ? PrevWordStart() : NextWordStart(), Selecting);
-        FLastCaretX = FCaretX;
-        return;
-      case ecLineStart: {
-        int X = 1;
-        if (FOptions.Contains(eoEnhanceHomeKey)) {
-          std::string_view T = FLines->LineView(FCaretY - 1);
-          int First = 1;
-          while (First <= Len(T) && T[static_cast<size_t>(First - 1)] == ' ') ++First;
-          // Home goes to the first non-blank, and from there (or from before it) to column 1.
-          X = FCaretX <= First && FCaretX != 1 ? 1 : First;
-        }
-        MoveCaretTo(Point(X, FCaretY), Selecting);
-        FLastCaretX = FCaretX;
-        return;
-      }
-      case ecLineEnd:
-        MoveCaretTo(LineEndPos(FCaretY), Selecting);
-        FLastCaretX = FCaretX;
-        return;
-      case ecPageUp:
-      case ecPageDown: {
-        int N = FLinesInWindow;
-        if (FOptions.Contains(eoHalfPageScroll)) N /= 2;
-        if (FOptions.Contains(eoScrollByOneLess)) --N;
-        // A window of one row (or none) still pages by a line.
-        N = std::max(N, 1);
-        if (Move == ecPageUp) N = -N;
-        SetTopLine(ClampInt(int64_t{FTopLine} + N));
-        MoveCaretVert(N, Selecting);
-        UpdateNow();
-        return;
-      }
-      case ecPageLeft:
-      case ecPageRight:
-        MoveCaretHorz(Move == ecPageLeft ? -FCharsInWindow : FCharsInWindow, Selecting);
-        return;
-      case ecPageTop:
-      case ecPageBottom:
-        MoveCaretTo(
-            Point(FCaretX, Move == ecPageTop ? FTopLine : ClampInt(int64_t{FTopLine} + FLinesInWindow - 1)),
-            Selecting);
-        UpdateNow();
-        return;
-      case ecEditorTop:
-      case ecEditorBottom:
-        MoveCaretTo(Move == ecEditorTop ? Point(1, 1) : LineEndPos(std::max(LinesCount(), 1)), Selecting);
-        UpdateNow();
-        return;
-      case ecGotoXY:
-        if (Data != nullptr) {
-          MoveCaretTo(*static_cast<const TPoint*>(Data), Selecting);
-          FLastCaretX = FCaretX;
-          UpdateNow();
-        }
-        return;
-      default:
-        break;
-    }
-    switch (Command) {
-      case ecSelectAll:
-        SelectAll();
-        break;
-      case ecCopy:
-        CopyToClipboard();
-        break;
-      case ecScrollUp:
-        SetTopLine(FTopLine - 1);
-        if (FCaretY > int64_t{FTopLine} + FLinesInWindow - 1) SetCaretY(FTopLine + FLinesInWindow - 1);
-        UpdateNow();
-        break;
-      case ecScrollDown:
-        SetTopLine(FTopLine + 1);
-        if (FCaretY < FTopLine) SetCaretY(FTopLine);
-        UpdateNow();
-        break;
-      case ecScrollLeft:
-        SetLeftChar(FLeftChar - 1);
-        if (FCaretX > int64_t{FLeftChar} + FCharsInWindow) SetCaretX(FLeftChar + FCharsInWindow);
-        UpdateNow();
-        break;
-      case ecScrollRight:
-        SetLeftChar(FLeftChar + 1);
-        if (FCaretX < FLeftChar) SetCaretX(FLeftChar);
-        UpdateNow();
-        break;
-      case ecInsertMode:
-        SetInsertMode(true);
-        break;
-      case ecOverwriteMode:
-        SetInsertMode(false);
-        break;
-      case ecToggleMode:
-        SetInsertMode(!FInsertMode);
-        break;
-      case ecNormalSelect:
-        SetSelectionMode(smNormal);
-        break;
-      case ecColumnSelect:
-        SetSelectionMode(smColumn);
-        break;
-      case ecLineSelect:
-        SetSelectionMode(smLine);
-        break;
-      case ecMatchBracket:
-        GotoMatchingBracket();
-        break;
-      case ecDeleteLastChar:
-        DoDeleteLastChar();
-        break;
-      case ecDeleteChar:
-        DoDeleteChar();
-        break;
-      case ecDeleteWord: {
-        if (ReadOnly()) break;
-        // From beyond the end of a line the word is looked for from its end.
-        if (FCaretX > LineLength(FCaretY) + 1) SetCaretXY(LineEndPos(FCaretY));
-        DoDeleteTo(NextWordStart(), urDeleteForward, true);
-        break;
-      }
-      case ecDeleteLastWord:
-        DoDeleteTo(PrevWordStart(), urDeleteBack, false);
-        break;
-      case ecDeleteBOL:
-        DoDeleteTo(Point(1, FCaretY), urDeleteBack, false);
-        break;
-      case ecDeleteEOL:
-        DoDeleteTo(LineEndPos(FCaretY), urDeleteForward, true);
-        break;
-      case ecDeleteLine:
-        DoDeleteLine();
-        break;
-      case ecClearAll:
-        ClearAll();
-        break;
-      case ecLineBreak:
-      case ecInsertLine:
-        DoLineBreak(Command == ecLineBreak);
-        break;
-      case ecChar:
-        DoTypeChar(AChar);
-        break;
-      case ecImeStr:
-        if (Data != nullptr) DoImeString(*static_cast<const AnsiString*>(Data));
-        break;
-      case ecUndo:
-        Undo();
-        break;
-      case ecRedo:
-        Redo();
-        break;
-      case ecCut:
-        if (HasSelection()) CutToClipboard();
-        break;
-      case ecPaste:
-        PasteFromClipboard();
-        break;
-      case ecBlockIndent:
-        DoBlockIndent();
-        break;
-      case ecBlockUnindent:
-        DoBlockUnindent();
-        break;
-      case ecTab:
-        DoTab();
-        break;
-      case ecShiftTab:
-        DoShiftTab();
-        break;
-      case ecContextHelp:
-        if (OnContextHelp) OnContextHelp(this, WordAtCaret());
-        break;
-      default:
-        if (Command >= ecGotoMarker0 && Command <= ecGotoMarker9) {
-          if (FBookMarkOptions->EnableKeys()) GotoBookmark(Command - ecGotoMarker0);
-        } else if (Command >= ecSetMarker0 && Command <= ecSetMarker9) {
-          if (FBookMarkOptions->EnableKeys()) ToggleBookmarkAtCaret(Command - ecSetMarker0);
-        }
-        break;
-    }
+    if (RunCaretCommand(Command, Data) || RunEditCommand(Command, AChar, Data)) return;
+    RunViewCommand(Command);
   });
+}
+
+bool TCustomSrcEdit::RunCaretCommand(TSrcEditorCommand Command, void* Data) {
+  const bool Selecting = Command >= ecSelLeft && Command <= ecSelGotoXY;
+  const TSrcEditorCommand Move = Selecting ? static_cast<TSrcEditorCommand>(Command - ecSelection) : Command;
+  switch (Move) {
+    case ecLeft:
+    case ecRight:
+      MoveCaretHorz(Move == ecLeft ? -1 : 1, Selecting);
+      return true;
+    case ecUp:
+    case ecDown:
+      MoveCaretVert(Move == ecUp ? -1 : 1, Selecting);
+      UpdateNow();
+      return true;
+    case ecWordLeft:
+    case ecWordRight:
+      MoveCaretTo(Move == ecWordLeft ? PrevWordStart() : NextWordStart(), Selecting);
+      FLastCaretX = FCaretX;
+      return true;
+    case ecLineStart:
+      MoveCaretTo(Point(HomeColumn(), FCaretY), Selecting);
+      FLastCaretX = FCaretX;
+      return true;
+    case ecLineEnd:
+      MoveCaretTo(LineEndPos(FCaretY), Selecting);
+      FLastCaretX = FCaretX;
+      return true;
+    case ecPageUp:
+    case ecPageDown:
+      PageCaretVert(Move == ecPageUp, Selecting);
+      return true;
+    case ecPageLeft:
+    case ecPageRight:
+      MoveCaretHorz(Move == ecPageLeft ? -FCharsInWindow : FCharsInWindow, Selecting);
+      return true;
+    case ecPageTop:
+    case ecPageBottom:
+      MoveCaretTo(
+          Point(FCaretX, Move == ecPageTop ? FTopLine : ClampInt(int64_t{FTopLine} + FLinesInWindow - 1)),
+          Selecting);
+      UpdateNow();
+      return true;
+    case ecEditorTop:
+    case ecEditorBottom:
+      MoveCaretTo(Move == ecEditorTop ? Point(1, 1) : LineEndPos(std::max(LinesCount(), 1)), Selecting);
+      UpdateNow();
+      return true;
+    case ecGotoXY:
+      if (Data != nullptr) {
+        MoveCaretTo(*static_cast<const TPoint*>(Data), Selecting);
+        FLastCaretX = FCaretX;
+        UpdateNow();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+int TCustomSrcEdit::HomeColumn() const {
+  if (!FOptions.Contains(eoEnhanceHomeKey)) return 1;
+  std::string_view T = FLines->LineView(FCaretY - 1);
+  int First = 1;
+  while (First <= Len(T) && T[static_cast<size_t>(First - 1)] == ' ') ++First;
+  // Home goes to the first non-blank, and from there (or from before it) to column 1.
+  return FCaretX <= First && FCaretX != 1 ? 1 : First;
+}
+
+void TCustomSrcEdit::PageCaretVert(bool Up, bool Selecting) {
+  int N = FLinesInWindow;
+  if (FOptions.Contains(eoHalfPageScroll)) N /= 2;
+  if (FOptions.Contains(eoScrollByOneLess)) --N;
+  // A window of one row (or none) still pages by a line.
+  N = std::max(N, 1);
+  if (Up) N = -N;
+  SetTopLine(ClampInt(int64_t{FTopLine} + N));
+  MoveCaretVert(N, Selecting);
+  UpdateNow();
+}
+
+bool TCustomSrcEdit::RunEditCommand(TSrcEditorCommand Command, char AChar, void* Data) {
+  switch (Command) {
+    case ecDeleteLastChar:
+      DoDeleteLastChar();
+      break;
+    case ecDeleteChar:
+      DoDeleteChar();
+      break;
+    case ecDeleteWord: {
+      if (ReadOnly()) break;
+      // From beyond the end of a line the word is looked for from its end.
+      if (FCaretX > LineLength(FCaretY) + 1) SetCaretXY(LineEndPos(FCaretY));
+      DoDeleteTo(NextWordStart(), urDeleteForward, true);
+      break;
+    }
+    case ecDeleteLastWord:
+      DoDeleteTo(PrevWordStart(), urDeleteBack, false);
+      break;
+    case ecDeleteBOL:
+      DoDeleteTo(Point(1, FCaretY), urDeleteBack, false);
+      break;
+    case ecDeleteEOL:
+      DoDeleteTo(LineEndPos(FCaretY), urDeleteForward, true);
+      break;
+    case ecDeleteLine:
+      DoDeleteLine();
+      break;
+    case ecClearAll:
+      ClearAll();
+      break;
+    case ecLineBreak:
+    case ecInsertLine:
+      DoLineBreak(Command == ecLineBreak);
+      break;
+    case ecChar:
+      DoTypeChar(AChar);
+      break;
+    case ecImeStr:
+      if (Data != nullptr) DoImeString(*static_cast<const AnsiString*>(Data));
+      break;
+    case ecUndo:
+      Undo();
+      break;
+    case ecRedo:
+      Redo();
+      break;
+    case ecCut:
+      if (HasSelection()) CutToClipboard();
+      break;
+    case ecPaste:
+      PasteFromClipboard();
+      break;
+    case ecBlockIndent:
+      DoBlockIndent();
+      break;
+    case ecBlockUnindent:
+      DoBlockUnindent();
+      break;
+    case ecTab:
+      DoTab();
+      break;
+    case ecShiftTab:
+      DoShiftTab();
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+void TCustomSrcEdit::RunViewCommand(TSrcEditorCommand Command) {
+  switch (Command) {
+    case ecSelectAll:
+      SelectAll();
+      break;
+    case ecCopy:
+      CopyToClipboard();
+      break;
+    case ecScrollUp:
+      SetTopLine(FTopLine - 1);
+      if (FCaretY > int64_t{FTopLine} + FLinesInWindow - 1) SetCaretY(FTopLine + FLinesInWindow - 1);
+      UpdateNow();
+      break;
+    case ecScrollDown:
+      SetTopLine(FTopLine + 1);
+      if (FCaretY < FTopLine) SetCaretY(FTopLine);
+      UpdateNow();
+      break;
+    case ecScrollLeft:
+      SetLeftChar(FLeftChar - 1);
+      if (FCaretX > int64_t{FLeftChar} + FCharsInWindow) SetCaretX(FLeftChar + FCharsInWindow);
+      UpdateNow();
+      break;
+    case ecScrollRight:
+      SetLeftChar(FLeftChar + 1);
+      if (FCaretX < FLeftChar) SetCaretX(FLeftChar);
+      UpdateNow();
+      break;
+    case ecInsertMode:
+      SetInsertMode(true);
+      break;
+    case ecOverwriteMode:
+      SetInsertMode(false);
+      break;
+    case ecToggleMode:
+      SetInsertMode(!FInsertMode);
+      break;
+    case ecNormalSelect:
+      SetSelectionMode(smNormal);
+      break;
+    case ecColumnSelect:
+      SetSelectionMode(smColumn);
+      break;
+    case ecLineSelect:
+      SetSelectionMode(smLine);
+      break;
+    case ecMatchBracket:
+      GotoMatchingBracket();
+      break;
+    case ecContextHelp:
+      if (OnContextHelp) OnContextHelp(this, WordAtCaret());
+      break;
+    default:
+      if (Command >= ecGotoMarker0 && Command <= ecGotoMarker9) {
+        if (FBookMarkOptions->EnableKeys()) GotoBookmark(Command - ecGotoMarker0);
+      } else if (Command >= ecSetMarker0 && Command <= ecSetMarker9) {
+        if (FBookMarkOptions->EnableKeys()) ToggleBookmarkAtCaret(Command - ecSetMarker0);
+      }
+      break;
+  }
 }
 
 // ---- caret moves ----------------------------------------------------------------------------------
