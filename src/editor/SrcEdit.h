@@ -568,6 +568,16 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
   // padding. Returns the end of the inserted text.
   TPoint ReplaceStreamRange(TPoint Start, TPoint End, std::string_view Text);
   void ApplyHistoryStep(TSrcEditUndoList& From, TSrcEditUndoList& To, bool Undoing);
+  // ReplaceSelectionRaw's two halves. The first removes the selected text in the selection's own
+  // shape and answers where the caret goes; the second inserts Text at P as PasteMode has it, moves
+  // P to where the caret goes and answers how many lines it inserted before the lines below.
+  TPoint RemoveSelectionShape();
+  int InsertInPasteMode(TSrcSelectionMode PasteMode, std::string_view Text, TPoint& P, int* ColumnWidth);
+  int InsertStreamText(std::string_view Text, TPoint& P);
+  int InsertWholeLines(std::string_view Text, TPoint& P);
+  void InsertColumnText(std::string_view Text, TPoint& P, int* ColumnWidth);
+  // Column X of Line, or the one after it when X falls on the second byte of a double-byte character.
+  int PastTrailByte(std::string_view Line, int X) const;
   void DoTypeChar(char C);
   void DoImeString(const AnsiString& Composed);
   void DoDeleteLastChar();

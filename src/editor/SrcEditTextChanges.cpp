@@ -483,161 +483,171 @@ void TCustomSrcEdit::ReplaceSelectionRaw(TSrcSelectionMode PasteMode, std::strin
   if (ReadOnly()) return;
   WithUpdateLock([&] {
     InBracket(*FLines, [&] {
-      int CX = FCaretX;
-      int CY = FCaretY;
-      if (HasSelection()) {
-        const TPoint B = SelFirst();
-        const TPoint E = SelLast();
-        switch (FSelectionMode) {
-          case smNormal: {
-            const std::string_view Head = Slice(FLines->LineView(B.Y - 1), 0, B.X - 1);
-            const std::string_view Tail = Slice(FLines->LineView(E.Y - 1), E.X - 1, INT_MAX);
-            TBorrowedText Build(FLineBuild.Text, FLineBuild.Taken);
-            AnsiString& Joined = Build.Text();
-            Joined.clear();
-            Joined.reserve(Head.size() + Tail.size());
-            Joined += Head;
-            Joined += Tail;
-            if (FOptions.Contains(eoScrollPastEol) && FOptions.Contains(eoTrimTrailingSpaces))
-              TrimRightInPlace(Joined);
-            FLines->Put(B.Y - 1, Joined);
-            if (E.Y > B.Y) {
-              FLines->DeleteLineBlock(B.Y, E.Y - B.Y);
-              ShiftMarksUp(B.Y, E.Y - B.Y);
-            }
-            CX = B.X;
-            CY = B.Y;
-            break;
-          }
-          case smLine: {
-            if (E.Y >= LinesCount()) {
-              // One empty line stays where the last ones were.
-              FLines->Put(E.Y - 1, AnsiString());
-              if (E.Y > B.Y) FLines->DeleteLineBlock(B.Y - 1, E.Y - B.Y);
-            } else {
-              FLines->DeleteLineBlock(B.Y - 1, E.Y - B.Y + 1);
-            }
-            ShiftMarksUp(B.Y, E.Y - B.Y + 1);
-            CX = 1;
-            CY = B.Y;
-            break;
-          }
-          case smColumn: {
-            const int L = std::min(B.X, E.X);
-            const int R = std::max(B.X, E.X);
-            for (int Y = B.Y; Y <= E.Y; ++Y) {
-              AnsiString Line = LineText(Y);
-              int L1 = L;
-              int R1 = R;
-              if (IsTrailByte(Line, L1 - 1)) ++L1;
-              if (IsTrailByte(Line, R1 - 1)) ++R1;
-              if (L1 - 1 < Len(Line))
-                Line.erase(static_cast<size_t>(L1 - 1),
-                           static_cast<size_t>(std::max(0, std::min(R1, Len(Line) + 1) - L1)));
-              StoreLine(Y - 1, Line);
-            }
-            CX = L;
-            CY = B.Y;
-            break;
-          }
-        }
-      }
-
-      int Added = 0;
-      const int InsertLine = CY;
-      if (!Text.empty()) {
-        // Text of one line, the common case of a stream insert, needs no list of pieces.
-        std::vector<std::string_view> Pieces;
-        if (PasteMode != smNormal || Text.find_first_of("\r\n") != std::string_view::npos)
-          Pieces = SplitLines(Text);
-        const int Last = Pieces.empty() ? 0 : static_cast<int>(Pieces.size()) - 1;
-        switch (PasteMode) {
-          case smNormal: {
-            std::string_view Line = FLines->LineView(CY - 1);
-            // The text before the caret, padded with blanks up to it.
-            const size_t LeftLength = static_cast<size_t>(CX - 1);
-            auto PutLeft = [&](AnsiString& S) {
-              S += Slice(Line, 0, CX - 1);
-              S.resize(LeftLength, ' ');
-            };
-            const std::string_view RightView = Slice(Line, CX - 1, INT_MAX);
-            if (Last == 0) {
-              // Built without an allocation of its own: typing and Replace All come this way.
-              TBorrowedText Build(FLineBuild.Text, FLineBuild.Taken);
-              AnsiString& NewLine = Build.Text();
-              NewLine.clear();
-              NewLine.reserve(LeftLength + Text.size() + RightView.size());
-              PutLeft(NewLine);
-              NewLine += Text;
-              NewLine += RightView;
-              StoreLineText(CY - 1, NewLine);
-              CX = static_cast<int>(LeftLength) + Len(Text) + 1;
-            } else {
-              AnsiString Left;
-              PutLeft(Left);
-              AnsiString Right(RightView);
-              StoreLine(CY - 1, Left + AnsiString(Pieces[0]));
-              FLines->InsertBlankLines(CY, Last);
-              for (int I = 1; I <= Last; ++I) {
-                ++CY;
-                AnsiString Piece(Pieces[static_cast<size_t>(I)]);
-                StoreLine(CY - 1, I == Last ? Piece + Right : Piece);
-              }
-              // Where the text ends, also when trimming took blanks from its end.
-              CX = Len(Pieces[static_cast<size_t>(Last)]) + 1;
-              Added = Last;
-            }
-            break;
-          }
-          case smLine: {
-            CX = 1;
-            auto InsertWhole = [&](std::string_view Piece) {
-              AnsiString S(Piece);
-              if (FOptions.Contains(eoTrimTrailingSpaces)) S = TrimRight(S);
-              if (CY > LinesCount())
-                FLines->Add(S);
-              else
-                FLines->Insert(CY - 1, S);
-              ++CY;
-              ++Added;
-            };
-            for (int I = 0; I < Last; ++I) InsertWhole(Pieces[static_cast<size_t>(I)]);
-            // A block copied down to the document's last line has no break after it; it is still
-            // a line of its own, not the start of the caret line.
-            if (!Pieces[static_cast<size_t>(Last)].empty()) InsertWhole(Pieces[static_cast<size_t>(Last)]);
-            break;
-          }
-          case smColumn: {
-            const int X = CX;
-            for (int I = 0; I <= Last; ++I) {
-              std::string_view Piece = Pieces[static_cast<size_t>(I)];
-              if (CY > LinesCount()) {
-                AnsiString S(static_cast<size_t>(X - 1), ' ');
-                S += Piece;
-                if (FOptions.Contains(eoTrimTrailingSpaces)) S = TrimRight(S);
-                FLines->Add(S);
-              } else {
-                AnsiString Line = LineText(CY);
-                int X1 = IsTrailByte(Line, X - 1) ? X + 1 : X;
-                if (Len(Line) < X1 - 1) Line.resize(static_cast<size_t>(X1 - 1), ' ');
-                Line.insert(static_cast<size_t>(X1 - 1), Piece);
-                StoreLine(CY - 1, Line);
-              }
-              if (ColumnWidth != nullptr) *ColumnWidth = Len(Piece);
-              if (I < Last) ++CY;
-            }
-            CX = X + Len(Pieces[static_cast<size_t>(Last)]);
-            break;
-          }
-        }
-      }
+      TPoint P = HasSelection() ? RemoveSelectionShape() : CaretXY();
+      const int InsertLine = P.Y;
+      const int Added = Text.empty() ? 0 : InsertInPasteMode(PasteMode, Text, P, ColumnWidth);
       // Lines a column block appends at the end push no mark down.
       if (Added > 0) ShiftMarksDown(InsertLine, Added);
       NoteStatusChange({stCaretX});
-      SetCaretXY(Point(CX, CY));
+      SetCaretXY(P);
       FLastCaretX = FCaretX;
     });
   });
+}
+
+int TCustomSrcEdit::PastTrailByte(std::string_view Line, int X) const {
+  return IsTrailByte(Line, X - 1) ? X + 1 : X;
+}
+
+TPoint TCustomSrcEdit::RemoveSelectionShape() {
+  const TPoint B = SelFirst();
+  const TPoint E = SelLast();
+  switch (FSelectionMode) {
+    case smNormal: {
+      const std::string_view Head = Slice(FLines->LineView(B.Y - 1), 0, B.X - 1);
+      const std::string_view Tail = Slice(FLines->LineView(E.Y - 1), E.X - 1, INT_MAX);
+      TBorrowedText Build(FLineBuild.Text, FLineBuild.Taken);
+      AnsiString& Joined = Build.Text();
+      Joined.clear();
+      Joined.reserve(Head.size() + Tail.size());
+      Joined += Head;
+      Joined += Tail;
+      if (FOptions.Contains(eoScrollPastEol) && FOptions.Contains(eoTrimTrailingSpaces))
+        TrimRightInPlace(Joined);
+      FLines->Put(B.Y - 1, Joined);
+      if (E.Y > B.Y) {
+        FLines->DeleteLineBlock(B.Y, E.Y - B.Y);
+        ShiftMarksUp(B.Y, E.Y - B.Y);
+      }
+      return B;
+    }
+    case smLine: {
+      if (E.Y >= LinesCount()) {
+        // One empty line stays where the last ones were.
+        FLines->Put(E.Y - 1, AnsiString());
+        if (E.Y > B.Y) FLines->DeleteLineBlock(B.Y - 1, E.Y - B.Y);
+      } else {
+        FLines->DeleteLineBlock(B.Y - 1, E.Y - B.Y + 1);
+      }
+      ShiftMarksUp(B.Y, E.Y - B.Y + 1);
+      return Point(1, B.Y);
+    }
+    case smColumn: {
+      const int L = std::min(B.X, E.X);
+      const int R = std::max(B.X, E.X);
+      for (int Y = B.Y; Y <= E.Y; ++Y) {
+        AnsiString Line = LineText(Y);
+        const int L1 = PastTrailByte(Line, L);
+        const int R1 = PastTrailByte(Line, R);
+        if (L1 - 1 < Len(Line))
+          Line.erase(static_cast<size_t>(L1 - 1),
+                     static_cast<size_t>(std::max(0, std::min(R1, Len(Line) + 1) - L1)));
+        StoreLine(Y - 1, Line);
+      }
+      return Point(L, B.Y);
+    }
+  }
+  return CaretXY();
+}
+
+int TCustomSrcEdit::InsertInPasteMode(TSrcSelectionMode PasteMode, std::string_view Text, TPoint& P,
+                                      int* ColumnWidth) {
+  switch (PasteMode) {
+    case smNormal:
+      return InsertStreamText(Text, P);
+    case smLine:
+      return InsertWholeLines(Text, P);
+    case smColumn:
+      InsertColumnText(Text, P, ColumnWidth);
+      return 0;
+  }
+  return 0;
+}
+
+int TCustomSrcEdit::InsertStreamText(std::string_view Text, TPoint& P) {
+  std::string_view Line = FLines->LineView(P.Y - 1);
+  // The text before the caret, padded with blanks up to it.
+  const size_t LeftLength = static_cast<size_t>(P.X - 1);
+  auto PutLeft = [&](AnsiString& S) {
+    S += Slice(Line, 0, P.X - 1);
+    S.resize(LeftLength, ' ');
+  };
+  const std::string_view RightView = Slice(Line, P.X - 1, INT_MAX);
+  // Text of one line, the common case, needs no list of pieces.
+  if (Text.find_first_of("\r\n") == std::string_view::npos) {
+    // Built without an allocation of its own: typing and Replace All come this way.
+    TBorrowedText Build(FLineBuild.Text, FLineBuild.Taken);
+    AnsiString& NewLine = Build.Text();
+    NewLine.clear();
+    NewLine.reserve(LeftLength + Text.size() + RightView.size());
+    PutLeft(NewLine);
+    NewLine += Text;
+    NewLine += RightView;
+    StoreLineText(P.Y - 1, NewLine);
+    P.X = static_cast<int>(LeftLength) + Len(Text) + 1;
+    return 0;
+  }
+  const std::vector<std::string_view> Pieces = SplitLines(Text);
+  const int Last = static_cast<int>(Pieces.size()) - 1;
+  AnsiString Left;
+  PutLeft(Left);
+  AnsiString Right(RightView);
+  StoreLine(P.Y - 1, Left + AnsiString(Pieces[0]));
+  FLines->InsertBlankLines(P.Y, Last);
+  for (int I = 1; I <= Last; ++I) {
+    ++P.Y;
+    AnsiString Piece(Pieces[static_cast<size_t>(I)]);
+    StoreLine(P.Y - 1, I == Last ? Piece + Right : Piece);
+  }
+  // Where the text ends, also when trimming took blanks from its end.
+  P.X = Len(Pieces[static_cast<size_t>(Last)]) + 1;
+  return Last;
+}
+
+int TCustomSrcEdit::InsertWholeLines(std::string_view Text, TPoint& P) {
+  const std::vector<std::string_view> Pieces = SplitLines(Text);
+  const size_t Last = Pieces.size() - 1;
+  int Added = 0;
+  P.X = 1;
+  auto InsertWhole = [&](std::string_view Piece) {
+    AnsiString S(Piece);
+    if (FOptions.Contains(eoTrimTrailingSpaces)) S = TrimRight(S);
+    if (P.Y > LinesCount())
+      FLines->Add(S);
+    else
+      FLines->Insert(P.Y - 1, S);
+    ++P.Y;
+    ++Added;
+  };
+  for (size_t I = 0; I < Last; ++I) InsertWhole(Pieces[I]);
+  // A block copied down to the document's last line has no break after it; it is still a line of
+  // its own, not the start of the caret line.
+  if (!Pieces[Last].empty()) InsertWhole(Pieces[Last]);
+  return Added;
+}
+
+void TCustomSrcEdit::InsertColumnText(std::string_view Text, TPoint& P, int* ColumnWidth) {
+  const std::vector<std::string_view> Pieces = SplitLines(Text);
+  const size_t Last = Pieces.size() - 1;
+  const int X = P.X;
+  for (size_t I = 0; I <= Last; ++I) {
+    std::string_view Piece = Pieces[I];
+    if (P.Y > LinesCount()) {
+      AnsiString S(static_cast<size_t>(X - 1), ' ');
+      S += Piece;
+      if (FOptions.Contains(eoTrimTrailingSpaces)) S = TrimRight(S);
+      FLines->Add(S);
+    } else {
+      AnsiString Line = LineText(P.Y);
+      const int X1 = PastTrailByte(Line, X);
+      if (Len(Line) < X1 - 1) Line.resize(static_cast<size_t>(X1 - 1), ' ');
+      Line.insert(static_cast<size_t>(X1 - 1), Piece);
+      StoreLine(P.Y - 1, Line);
+    }
+    if (ColumnWidth != nullptr) *ColumnWidth = Len(Piece);
+    if (I < Last) ++P.Y;
+  }
+  P.X = X + Len(Pieces[Last]);
 }
 
 void TCustomSrcEdit::DeleteSelectionRecorded(TSrcUndoReason Reason) {
