@@ -246,6 +246,16 @@ class THexEditor : public TCustomGrid {
   void StepLeft();
   void RepaintByte(int64_t Offset);
   void TypeChar(uint8_t Char);
+  // KeyDown's parts. EditKey takes Delete (Key becomes 0) and turns a Backspace that cannot delete
+  // into the grid's Left (answers true); the others answer whether the key was theirs.
+  void ToggleInsertMode();
+  bool EditKey(uint16_t& Key, TShiftState Shift);
+  // Pages, Home, End and the arrows.
+  bool MoveKey(uint16_t Key, TShiftState Shift);
+  // Ctrl+T and Tab to the other pane, Shift to start extending the selection.
+  bool SwitchKey(uint16_t Key, TShiftState Shift);
+  // Ctrl+Shift+digit sets a marker on the row, Ctrl+digit goes to one.
+  bool MarkerKey(uint16_t Key, TShiftState Shift);
 
   std::string FFileName = "---";
   std::unique_ptr<TWorkingFile> FWork;

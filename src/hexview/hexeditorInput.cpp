@@ -181,15 +181,35 @@ void THexEditor::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (Key != VK_MENU) FAltReleased = false;
 
   if (Key == VK_INSERT) {
-    FInsertFlag = !FInsertFlag;
-    if (FAutoCaretMode) ApplyAutoCaret();
-    FChangedBytes.clear();
-    InvalidateGrid();
-    StateChanged();
+    ToggleInsertMode();
     Key = 0;
     return;
   }
   const uint16_t Pressed = Key;
+  const bool ToGrid = EditKey(Key, Shift);
+  if (!HasModifier(Shift) && Pressed != VK_SHIFT && !InsertMode()) DropSelection(true);
+  if (Key == 0) return;
+  if (ToGrid) {
+    TCustomGrid::KeyDown(Key, Shift);
+    return;
+  }
+  // Each key belongs to one of these at most.
+  if (MoveKey(Key, Shift) || SwitchKey(Key, Shift) || MarkerKey(Key, Shift)) {
+    Key = 0;
+    return;
+  }
+  TCustomGrid::KeyDown(Key, Shift);
+}
+
+void THexEditor::ToggleInsertMode() {
+  FInsertFlag = !FInsertFlag;
+  if (FAutoCaretMode) ApplyAutoCaret();
+  FChangedBytes.clear();
+  InvalidateGrid();
+  StateChanged();
+}
+
+bool THexEditor::EditKey(uint16_t& Key, TShiftState Shift) {
   bool ToGrid = false;
   if (Key == VK_BACK && !(InsertMode() && !FReadOnlyView)) {
     Key = VK_LEFT;
@@ -199,13 +219,10 @@ void THexEditor::KeyDown(uint16_t& Key, TShiftState Shift) {
     Key = 0;
     if (ExactlyHeld(Shift, TShiftState{ssCtrl})) DeleteRange();
   }
-  if (!HasModifier(Shift) && Pressed != VK_SHIFT && !InsertMode()) DropSelection(true);
-  if (Key == 0) return;
-  if (ToGrid) {
-    TCustomGrid::KeyDown(Key, Shift);
-    return;
-  }
+  return ToGrid;
+}
 
+bool THexEditor::MoveKey(uint16_t Key, TShiftState Shift) {
   const bool Ctrl = Shift.Contains(ssCtrl);
   const int B = FBytesPerLine;
   bool CharPane = false;
@@ -266,8 +283,17 @@ void THexEditor::KeyDown(uint16_t& Key, TShiftState Shift) {
       if (NewRow >= 0 && NewRow < RowCount()) MoveColRow(Col(), NewRow, true, true);
       break;
     }
+    default:
+      Used = false;
+  }
+  return Used;
+}
+
+bool THexEditor::SwitchKey(uint16_t Key, TShiftState Shift) {
+  bool Used = true;
+  switch (Key) {
     case 'T':
-      if (!Ctrl) {
+      if (!Shift.Contains(ssCtrl)) {
         Used = false;
         break;
       }
@@ -289,23 +315,24 @@ void THexEditor::KeyDown(uint16_t& Key, TShiftState Shift) {
       FSelecting = true;
       break;
     default:
-      if (Key >= '0' && Key <= '9' && ExactlyHeld(Shift, TShiftState{ssCtrl, ssShift})) {
-        SetMarker(Key - '0', Row());
-      } else if (Key >= '0' && Key <= '9' && ExactlyHeld(Shift, TShiftState{ssCtrl})) {
-        DropSelection(true);
-        const int64_t Marked = FMarkers[static_cast<size_t>(Key - '0')];
-        const int64_t Target = Marked >= 0 ? Marked : Row();
-        // A marker left behind by data that got shorter leads nowhere; the caret stays.
-        if (Target < RowCount()) MoveColRow(2, Target, true, true);
-      } else {
-        Used = false;
-      }
+      Used = false;
   }
-  if (Used) {
-    Key = 0;
-    return;
+  return Used;
+}
+
+bool THexEditor::MarkerKey(uint16_t Key, TShiftState Shift) {
+  if (Key < '0' || Key > '9') return false;
+  if (ExactlyHeld(Shift, TShiftState{ssCtrl, ssShift})) {
+    SetMarker(Key - '0', Row());
+    return true;
   }
-  TCustomGrid::KeyDown(Key, Shift);
+  if (!ExactlyHeld(Shift, TShiftState{ssCtrl})) return false;
+  DropSelection(true);
+  const int64_t Marked = FMarkers[static_cast<size_t>(Key - '0')];
+  const int64_t Target = Marked >= 0 ? Marked : Row();
+  // A marker left behind by data that got shorter leads nowhere; the caret stays.
+  if (Target < RowCount()) MoveColRow(2, Target, true, true);
+  return true;
 }
 
 void THexEditor::KeyUp(uint16_t& Key, TShiftState Shift) {
