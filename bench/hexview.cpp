@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hexview/hexeditor.h"
+#include "platform/SurfaceState.h"
 #include "runtime/Files.h"
 
 namespace {
@@ -39,13 +40,9 @@ std::string BenchFile() {
 }
 
 // Fixed metrics: every face 10 pixels a character and 20 high.
-class TNullSurface : public TSurface {
+class TNullSurface : public TStatefulSurface<> {
  public:
-  int DpiX() const override { return 96; }
-  int DpiY() const override { return 96; }
-  int SaveState() override { return ++FDepth; }
-  void RestoreState(int) override { --FDepth; }
-  TFontHandle SelectFont(TFontHandle Font) override { return std::exchange(FFont, Font); }
+  TNullSurface() : TStatefulSurface(96, 96) {}
   TTextMetrics TextMetrics() override {
     TTextMetrics M;
     M.Height = 20;
@@ -59,19 +56,11 @@ class TNullSurface : public TSurface {
     return true;
   }
   TSize TextExtent(std::u32string_view Text) override { return {static_cast<int>(Text.size()) * 10, 20}; }
-  void SetTextColor(TColor) override {}
-  void SetBkColor(TColor) override {}
-  void SetBkMode(TBkMode) override {}
-  unsigned SetTextAlign(unsigned) override { return 0; }
-  void SetCharExtra(int) override {}
   void ExtTextOut(int, int, unsigned, const TRect*, std::u32string_view Text, const int*) override {
     Chars += Text.size();
   }
-  void SetPen(TColor, int, TPenStyle) override {}
-  void SetBrush(TColor, TBrushStyle) override {}
   void FillRect(const TRect&) override {}
   void Rectangle(const TRect&) override {}
-  void MoveTo(int, int) override {}
   void LineTo(int, int) override {}
   void Polyline(const TPoint*, int) override {}
   void DrawFocusRect(const TRect&) override {}
@@ -79,12 +68,7 @@ class TNullSurface : public TSurface {
   TRect ClipBox() override { return Rect(0, 0, 1280, 960); }
   void IntersectClipRect(const TRect&) override {}
   void ExcludeClipRect(const TRect&) override {}
-  void SetMapping(const TMapping&) override {}
   size_t Chars = 0;
-
- private:
-  int FDepth = 0;
-  TFontHandle FFont = 0;
 };
 
 class TNullGraphics : public TGraphicsSystem {

@@ -27,7 +27,7 @@ TColor TGraphicsSystem::ColorToRGB(TColor Color) const {
 
 namespace {
 TGraphicsSystem* Installed = nullptr;
-}
+}  // namespace
 
 TGraphicsSystem& GraphicsSystem() {
   QUILLO_ASSERT("Graphics", Installed != nullptr);
@@ -38,6 +38,36 @@ TGraphicsSystem* SetGraphicsSystem(TGraphicsSystem* System) {
   TGraphicsSystem* Old = Installed;
   Installed = System;
   return Old;
+}
+
+// ---- the surface's mapping calls ------------------------------------------------------------------
+
+namespace {
+// Applies Change to a copy of the surface's mapping; the surface hears of it only when something
+// changed (a refused call changes nothing).
+template <class TChange>
+auto ChangeMapping(TSurface& Surface, TChange Change) {
+  TDeviceMapping M = Surface.Mapping();
+  const auto Result = Change(M);
+  if (M != Surface.Mapping()) Surface.SetMapping(M);
+  return Result;
+}
+}  // namespace
+
+TMapMode TSurface::SetMapMode(TMapMode Mode) {
+  return ChangeMapping(*this, [&](TDeviceMapping& M) { return M.SetMapMode(Mode); });
+}
+bool TSurface::SetWindowExt(int CX, int CY) {
+  return ChangeMapping(*this, [&](TDeviceMapping& M) { return M.SetWindowExt(CX, CY); });
+}
+bool TSurface::SetViewportExt(int CX, int CY) {
+  return ChangeMapping(*this, [&](TDeviceMapping& M) { return M.SetViewportExt(CX, CY); });
+}
+TPoint TSurface::SetWindowOrg(int X, int Y) {
+  return ChangeMapping(*this, [&](TDeviceMapping& M) { return M.SetWindowOrg(X, Y); });
+}
+TPoint TSurface::SetViewportOrg(int X, int Y) {
+  return ChangeMapping(*this, [&](TDeviceMapping& M) { return M.SetViewportOrg(X, Y); });
 }
 
 // ---- canvas ---------------------------------------------------------------------------------------

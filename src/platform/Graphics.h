@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SurfaceMapping.h"
 #include "runtime/Colors.h"
 #include "runtime/Font.h"
 #include "runtime/StrUtils.h"
@@ -106,14 +107,22 @@ class TSurface {
   virtual TRect ClipBox() = 0;  // logical units
   virtual void IntersectClipRect(const TRect& R) = 0;
   virtual void ExcludeClipRect(const TRect& R) = 0;
-  struct TMapping {
-    bool Anisotropic = false;
-    TPoint WindowOrg;
-    TSize WindowExt;
-    TPoint ViewportOrg;
-    TSize ViewportExt;
-  };
-  virtual void SetMapping(const TMapping& Mapping) = 0;
+
+  // Logical units to device pixels; part of the state SaveState keeps. A mapping is made for one
+  // device's resolution: change the one Mapping() gives, or use the calls below.
+  virtual const TDeviceMapping& Mapping() const = 0;
+  virtual void SetMapping(const TDeviceMapping& Mapping) = 0;
+  // The device context's mapping calls, each a change of Mapping() with TDeviceMapping's rules;
+  // a call refused there leaves the surface untouched.
+  TMapMode SetMapMode(TMapMode Mode);
+  bool SetWindowExt(int CX, int CY);
+  bool SetViewportExt(int CX, int CY);
+  TPoint SetWindowOrg(int X, int Y);
+  TPoint SetViewportOrg(int X, int Y);
+  TPoint LPtoDP(TPoint Logical) const { return Mapping().ToDevice(Logical); }
+  TRect LPtoDP(const TRect& Logical) const { return Mapping().ToDevice(Logical); }
+  TPoint DPtoLP(TPoint Device) const { return Mapping().ToLogical(Device); }
+  TRect DPtoLP(const TRect& Device) const { return Mapping().ToLogical(Device); }
 };
 
 class TGraphicsSystem {

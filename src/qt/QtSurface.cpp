@@ -12,138 +12,77 @@
 #include <cstdlib>
 
 #include "qt/QtGraphicsSystem.h"
-#include "runtime/StrUtils.h"
 
 namespace {
-int Scale(int Value, int Num, int Den) { return Den == 0 ? Value : MulDiv(Value, Num, Den); }
-
-QRect Normalized(int L, int T, int R, int B) {
-  if (R < L) std::swap(L, R);
-  if (B < T) std::swap(T, B);
-  return QRect(L, T, R - L, B - T);
+// The resolution asked for, else the device's.
+int DeviceDpi(const QPainter& Painter, int Dpi, bool Horizontal) {
+  const QPaintDevice* Device = Painter.device();
+  if (Dpi > 0 || Device == nullptr) return Dpi > 0 ? Dpi : 96;
+  return Horizontal ? Device->logicalDpiX() : Device->logicalDpiY();
 }
+
+QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 }  // namespace
 
 TQtSurface::TQtSurface(QPainter& Painter, TQtGraphicsSystem& Graphics, const QRegion& Bounds, int DpiX,
                        int DpiY)
-    : FPainter(Painter), FGraphics(Graphics) {
+    : TStatefulSurface(DeviceDpi(Painter, DpiX, true), DeviceDpi(Painter, DpiY, false)),
+      FPainter(Painter),
+      FGraphics(Graphics) {
   FPainter.save();
   FBase = FPainter.worldTransform();
   QPaintDevice* Device = FPainter.device();
-  FDpiX = DpiX > 0 ? DpiX : (Device != nullptr ? Device->logicalDpiX() : 96);
-  FDpiY = DpiY > 0 ? DpiY : (Device != nullptr ? Device->logicalDpiY() : 96);
   if (!Bounds.isEmpty()) {
     FBounds = Bounds;
   } else if (Device != nullptr) {
     FBounds = QRegion(
         FPainter.combinedTransform().inverted().mapRect(QRect(0, 0, Device->width(), Device->height())));
   }
-  // Pixel rules are the original platform's: no smoothing of lines and fills.
+  // Pixel rules are Windows': no smoothing of lines and fills.
   FPainter.setRenderHint(QPainter::Antialiasing, false);
   FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   FPainter.setClipping(false);
-  FState.Font = FGraphics.FontData(0);
+  FState.FontData = FGraphics.FontData(0);
 }
 
 TQtSurface::~TQtSurface() { FPainter.restore(); }
 
 // ---- state ----------------------------------------------------------------------------------------
 
-int TQtSurface::SaveState() {
-  FSaved.push_back(FState);
-  return static_cast<int>(FSaved.size());
-}
-
 void TQtSurface::RestoreState(int SavedState) {
-  // Negative numbers count back from the latest save, as the original platform's do.
-  int Target = SavedState < 0 ? static_cast<int>(FSaved.size()) + SavedState + 1 : SavedState;
-  if (Target < 1 || Target > static_cast<int>(FSaved.size())) return;
-  FState = FSaved[static_cast<size_t>(Target - 1)];
-  FSaved.resize(static_cast<size_t>(Target - 1));
-  ApplyClip();
+  if (RestoreSaved(SavedState)) ApplyClip();
 }
 
 TFontHandle TQtSurface::SelectFont(TFontHandle Font) {
-  TFontHandle Old = FState.FontHandle;
-  FState.FontHandle = Font;
-  FState.Font = FGraphics.FontData(Font);
-  return Old;
+  FState.FontData = FGraphics.FontData(Font);
+  return TStatefulSurface::SelectFont(Font);
 }
 
-TTextMetrics TQtSurface::TextMetrics() { return FState.Font->Metrics(); }
+TTextMetrics TQtSurface::TextMetrics() { return FState.FontData->Metrics(); }
 
 bool TQtSurface::CharAbcWidths(uint32_t Code, TAbcWidths& Widths) {
-  Widths = FState.Font->AbcWidths(Code);
+  Widths = FState.FontData->AbcWidths(Code);
   return true;
 }
 
 TSize TQtSurface::TextExtent(std::u32string_view Text) {
   int W = 0;
-  for (char32_t C : Text) W += FState.Font->Advance(C) + FState.CharExtra;
-  return TSize{W, FState.Font->Metrics().Height};
-}
-
-unsigned TQtSurface::SetTextAlign(unsigned Align) {
-  unsigned Old = FState.TextAlign;
-  FState.TextAlign = Align;
-  return Old;
-}
-
-void TQtSurface::SetPen(TColor Rgb, int Width, TPenStyle Style) {
-  FState.PenColor = Rgb;
-  FState.PenWidth = Width;
-  FState.PenStyle = Style;
-}
-
-void TQtSurface::SetBrush(TColor Rgb, TBrushStyle Style) {
-  FState.BrushColor = Rgb;
-  FState.BrushStyle = Style;
+  for (char32_t C : Text) W += FState.FontData->Advance(C) + FState.CharExtra;
+  return TSize{W, FState.FontData->Metrics().Height};
 }
 
 // ---- coordinates and clipping ---------------------------------------------------------------------
 
-QTransform TQtSurface::MappingTransform() const {
-  const TMapping& M = FState.Mapping;
-  if (!M.Anisotropic || M.WindowExt.CX == 0 || M.WindowExt.CY == 0) return QTransform();
-  double Sx = double(M.ViewportExt.CX) / M.WindowExt.CX;
-  double Sy = double(M.ViewportExt.CY) / M.WindowExt.CY;
-  return QTransform(Sx, 0, 0, Sy, M.ViewportOrg.X - M.WindowOrg.X * Sx, M.ViewportOrg.Y - M.WindowOrg.Y * Sy);
-}
-
-QPoint TQtSurface::ToDevice(TPoint P) const {
-  const TMapping& M = FState.Mapping;
-  if (!M.Anisotropic) return QPoint(P.X, P.Y);
-  return QPoint(Scale(P.X - M.WindowOrg.X, M.ViewportExt.CX, M.WindowExt.CX) + M.ViewportOrg.X,
-                Scale(P.Y - M.WindowOrg.Y, M.ViewportExt.CY, M.WindowExt.CY) + M.ViewportOrg.Y);
-}
-
-QRect TQtSurface::ToDevice(const TRect& R) const {
-  QPoint A = ToDevice(TPoint{R.Left, R.Top});
-  QPoint B = ToDevice(TPoint{R.Right, R.Bottom});
-  return Normalized(A.x(), A.y(), B.x(), B.y());
-}
-
-TRect TQtSurface::ToLogical(const QRect& D) const {
-  const TMapping& M = FState.Mapping;
-  if (!M.Anisotropic) return TRect{D.left(), D.top(), D.left() + D.width(), D.top() + D.height()};
-  auto X = [&](int V) {
-    return Scale(V - M.ViewportOrg.X, M.WindowExt.CX, M.ViewportExt.CX) + M.WindowOrg.X;
-  };
-  auto Y = [&](int V) {
-    return Scale(V - M.ViewportOrg.Y, M.WindowExt.CY, M.ViewportExt.CY) + M.WindowOrg.Y;
-  };
-  QRect N = Normalized(X(D.left()), Y(D.top()), X(D.left() + D.width()), Y(D.top() + D.height()));
-  return TRect{N.left(), N.top(), N.left() + N.width(), N.top() + N.height()};
-}
+// Everything is mapped by the state's mapping and drawn in device pixels, so each point lands
+// where the mapping's rounding puts it; only glyph shapes are scaled by the painter.
+QRect TQtSurface::ToDevice(const TRect& R) const { return ToQRect(FState.Mapping.ToDevice(R)); }
 
 QRegion TQtSurface::ClipRegion() const { return FState.Clip ? *FState.Clip : FBounds; }
 
 void TQtSurface::UseDevice() { FPainter.setWorldTransform(FBase); }
 
-void TQtSurface::UseLogical() { FPainter.setWorldTransform(MappingTransform() * FBase); }
-
 void TQtSurface::ApplyClip() {
-  // The clip lives in device pixels, as the original platform keeps it: set with the mapping off,
+  // The clip lives in device pixels, as Windows keeps it: set with the mapping off,
   // it stays put when the mapping changes later.
   UseDevice();
   if (!FState.Clip) {
@@ -157,9 +96,9 @@ void TQtSurface::ApplyClip() {
 }
 
 TRect TQtSurface::ClipBox() {
-  QRect B = ClipRegion().boundingRect();
+  const QRect B = ClipRegion().boundingRect();
   if (B.isEmpty()) return TRect{};
-  return ToLogical(B);
+  return FState.Mapping.ToLogical(TRect{B.left(), B.top(), B.left() + B.width(), B.top() + B.height()});
 }
 
 void TQtSurface::IntersectClipRect(const TRect& R) {
@@ -171,8 +110,6 @@ void TQtSurface::ExcludeClipRect(const TRect& R) {
   FState.Clip = ClipRegion().subtracted(ToDevice(R));
   ApplyClip();
 }
-
-void TQtSurface::SetMapping(const TMapping& Mapping) { FState.Mapping = Mapping; }
 
 // ---- drawing --------------------------------------------------------------------------------------
 
@@ -191,8 +128,9 @@ void TQtSurface::FillDevice(const QRect& R, TColor Rgb) {
 
 void TQtSurface::ExtTextOut(int X, int Y, unsigned Options, const TRect* R, std::u32string_view Text,
                             const int* Advances) {
-  TQtFontData& Font = *FState.Font;
+  TQtFontData& Font = *FState.FontData;
   const TTextMetrics& M = Font.Metrics();
+  const TDeviceMapping& Map = FState.Mapping;
   if ((Options & ETO_OPAQUE) && R != nullptr) FillDevice(ToDevice(*R), FState.BkColor);
   if (Text.empty()) return;
 
@@ -203,9 +141,15 @@ void TQtSurface::ExtTextOut(int X, int Y, unsigned Options, const TRect* R, std:
     Total += Steps[I];
   }
   // Top alignment puts the baseline the plain face's ascent below Y, so that bold and italic
-  // tokens of a row stand on the same baseline as plain ones.
-  const int Baseline = (FState.TextAlign & TA_BASELINE) == TA_BASELINE ? Y : Y + Font.RowAscent();
-  const int Top = Baseline - M.Ascent;
+  // tokens of a row stand on the same baseline as plain ones. Below means down on the device,
+  // whichever way logical y grows: text hangs from its reference point in every mapping.
+  const int Down = Map.YDirection();
+  const int Baseline = (FState.TextAlign & TA_BASELINE) == TA_BASELINE ? Y : Y + Down * Font.RowAscent();
+  // A band across the whole text, Offset below the baseline and Height high.
+  auto Band = [&](int Offset, int Height) {
+    const int Top = Baseline + Down * Offset;
+    return ToDevice(TRect{X, Top, X + Total, Top + Down * Height});
+  };
 
   const bool Clipped = (Options & ETO_CLIPPED) && R != nullptr;
   if (Clipped) {
@@ -214,39 +158,37 @@ void TQtSurface::ExtTextOut(int X, int Y, unsigned Options, const TRect* R, std:
     if (Inside.isEmpty()) return;
     FPainter.setClipRegion(Inside);
   }
-  if (FState.BkMode == bkOpaque)
-    FillDevice(ToDevice(TRect{X, Top, X + Total, Top + M.Height}), FState.BkColor);
+  if (FState.BkMode == bkOpaque) FillDevice(Band(-M.Ascent, M.Height), FState.BkColor);
 
-  // One glyph per character at the position the cells give; a character the face lacks stays its
-  // .notdef glyph, never another font's glyph, so the grid cannot shift.
-  const QRawFont& Raw = Font.RawFont();
+  // One glyph per character at the device point the cells give; a character the face lacks stays
+  // its .notdef glyph, never another font's glyph, so the grid cannot shift. The painter only
+  // scales the glyphs' shapes (never mirrors them); the positions are mapped points divided by
+  // that scale.
+  const double ScaleX = std::abs(double(Map.ViewportExt().CX) / Map.WindowExt().CX);
+  const double ScaleY = std::abs(double(Map.ViewportExt().CY) / Map.WindowExt().CY);
   QList<quint32> Glyphs(static_cast<qsizetype>(Text.size()));
   QList<QPointF> Positions(static_cast<qsizetype>(Text.size()));
   int Pen = X;
   for (size_t I = 0; I < Text.size(); ++I) {
+    const TPoint P = Map.ToDevice(TPoint{Pen, Baseline});
     Glyphs[static_cast<qsizetype>(I)] = Font.Glyph(Text[I]);
-    Positions[static_cast<qsizetype>(I)] = QPointF(Pen, Baseline);
+    Positions[static_cast<qsizetype>(I)] = QPointF(P.X / ScaleX, P.Y / ScaleY);
     Pen += Steps[I];
   }
   QGlyphRun Run;
-  Run.setRawFont(Raw);
+  Run.setRawFont(Font.RawFont());
   Run.setGlyphIndexes(Glyphs);
   Run.setPositions(Positions);
-  UseLogical();
+  FPainter.setWorldTransform(QTransform::fromScale(ScaleX, ScaleY) * FBase);
   FPainter.setPen(ToQColor(FGraphics, FState.TextColor));
   FPainter.drawGlyphRun(QPointF(0, 0), Run);
 
   // Decorations span the cells, not the glyphs.
   const TLogFont& L = Font.LogFont();
   const int Line = Font.LineWidth();
-  if (L.Underline) {
-    int UTop = std::min(Baseline + Font.UnderlinePos() - Line / 2, Baseline + M.Descent - Line);
-    FillDevice(ToDevice(TRect{X, UTop, X + Total, UTop + Line}), FState.TextColor);
-  }
-  if (L.StrikeOut) {
-    int STop = Baseline - Font.StrikeOutPos() - Line / 2;
-    FillDevice(ToDevice(TRect{X, STop, X + Total, STop + Line}), FState.TextColor);
-  }
+  if (L.Underline)
+    FillDevice(Band(std::min(Font.UnderlinePos() - Line / 2, M.Descent - Line), Line), FState.TextColor);
+  if (L.StrikeOut) FillDevice(Band(-Font.StrikeOutPos() - Line / 2, Line), FState.TextColor);
   if (Clipped) ApplyClip();
 }
 
@@ -262,9 +204,9 @@ void TQtSurface::Rectangle(const TRect& R) {
     return;
   }
   // The outline lies inside the rectangle: Right and Bottom are outside it, as everywhere.
-  QPoint W = ToDevice(TPoint{FState.PenWidth, FState.PenWidth}) - ToDevice(TPoint{0, 0});
-  int Tx = std::clamp(std::abs(W.x()), 1, std::max(1, D.width() / 2));
-  int Ty = std::clamp(std::abs(W.y()), 1, std::max(1, D.height() / 2));
+  const TSize W = FState.Mapping.SizeToDevice(TSize{FState.PenWidth, FState.PenWidth});
+  int Tx = std::clamp(std::abs(W.CX), 1, std::max(1, D.width() / 2));
+  int Ty = std::clamp(std::abs(W.CY), 1, std::max(1, D.height() / 2));
   if (FState.PenWidth <= 1) Tx = Ty = 1;
   if (FState.BrushStyle == bsSolid) FillDevice(D.adjusted(Tx, Ty, -Tx, -Ty), FState.BrushColor);
   FillDevice(QRect(D.left(), D.top(), D.width(), Ty), FState.PenColor);
@@ -275,8 +217,10 @@ void TQtSurface::Rectangle(const TRect& R) {
 
 void TQtSurface::ThinLine(TPoint From, TPoint To) {
   // A one-pixel line in device pixels, from the first point up to but not including the last.
-  QPoint A = ToDevice(From);
-  QPoint B = ToDevice(To);
+  const TPoint DA = FState.Mapping.ToDevice(From);
+  const TPoint DB = FState.Mapping.ToDevice(To);
+  const QPoint A(DA.X, DA.Y);
+  const QPoint B(DB.X, DB.Y);
   if (A == B) return;
   if (A.y() == B.y()) {
     int L = A.x() < B.x() ? A.x() : B.x() + 1;
@@ -312,19 +256,23 @@ void TQtSurface::ThinLine(TPoint From, TPoint To) {
 
 void TQtSurface::PenLine(TPoint From, TPoint To) {
   if (FState.PenStyle == psClear) return;
-  if (FState.PenWidth <= 1) {
+  // A pen's width is logical, like its ends; one that comes out a pixel or less draws as a thin line.
+  const int Width = std::abs(FState.Mapping.SizeToDevice(TSize{FState.PenWidth, 0}).CX);
+  if (FState.PenWidth <= 1 || Width <= 1) {
     ThinLine(From, To);
     return;
   }
-  UseLogical();
-  FPainter.setPen(QPen(ToQColor(FGraphics, FState.PenColor), FState.PenWidth, Qt::SolidLine, Qt::RoundCap,
-                       Qt::RoundJoin));
-  FPainter.drawLine(QPoint(From.X, From.Y), QPoint(To.X, To.Y));
+  const TPoint A = FState.Mapping.ToDevice(From);
+  const TPoint B = FState.Mapping.ToDevice(To);
+  UseDevice();
+  FPainter.setPen(
+      QPen(ToQColor(FGraphics, FState.PenColor), Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  FPainter.drawLine(QPoint(A.X, A.Y), QPoint(B.X, B.Y));
 }
 
 void TQtSurface::LineTo(int X, int Y) {
-  PenLine(FState.Pos, TPoint{X, Y});
-  FState.Pos = TPoint{X, Y};
+  PenLine(FState.CurrentPos, TPoint{X, Y});
+  FState.CurrentPos = TPoint{X, Y};
 }
 
 void TQtSurface::Polyline(const TPoint* Points, int Count) {

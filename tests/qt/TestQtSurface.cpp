@@ -19,10 +19,10 @@ constexpr TColor Blue = 0xFF0000;
 struct TImageCanvas {
   QImage Image{120, 60, QImage::Format_RGB32};
   TImageCanvas() { Image.fill(Qt::white); }
-  // Runs Draw on a fresh surface over the image.
-  void Draw(const std::function<void(TQtSurface&)>& Fn) {
+  // Runs Draw on a fresh surface over the image; Dpi 0 takes the image's.
+  void Draw(const std::function<void(TQtSurface&)>& Fn, int Dpi = 0) {
     QPainter P(&Image);
-    TQtSurface S(P, QtGraphics());
+    TQtSurface S(P, QtGraphics(), {}, Dpi, Dpi);
     Fn(S);
   }
   QRgb At(int X, int Y) const { return Image.pixel(X, Y) & 0xFFFFFF; }
@@ -241,19 +241,18 @@ TEST(QtSurface, AnisotropicMappingScalesToDevicePixels) {
   TImageCanvas C;
   TRect Box;
   C.Draw([&](TQtSurface& S) {
-    TSurface::TMapping M;
-    M.Anisotropic = true;
-    M.WindowExt = TSize{1000, 2000};
-    M.ViewportOrg = TPoint{10, 5};
-    M.ViewportExt = TSize{100, 100};
-    S.SetMapping(M);
+    S.SetMapMode(MM_ANISOTROPIC);
+    S.SetWindowExt(1000, 2000);
+    S.SetViewportExt(100, 100);
+    S.SetViewportOrg(10, 5);
     S.SetBrush(Red, bsSolid);
     // Logical (100, 200)-(300, 600) is device (20, 15)-(40, 35).
     S.FillRect(TRect{100, 200, 300, 600});
     // A clip set under the mapping is in device pixels and stays there when the mapping goes.
     S.IntersectClipRect(TRect{0, 0, 200, 400});
     Box = S.ClipBox();
-    S.SetMapping(TSurface::TMapping{});
+    S.SetMapMode(MM_TEXT);
+    S.SetViewportOrg(0, 0);
     S.SetBrush(Blue, bsSolid);
     S.FillRect(TRect{0, 0, 120, 60});
   });
@@ -262,6 +261,42 @@ TEST(QtSurface, AnisotropicMappingScalesToDevicePixels) {
   // The red fill shows outside the later clip.
   EXPECT_EQ(C.At(35, 30), 0xFF0000u);
   EXPECT_EQ(C.At(40, 35), 0xFFFFFFu);
+}
+
+// Origins move drawing in every mode; a fixed mode scales by the resolution with y growing
+// upwards, and text still hangs downwards from its reference point.
+TEST(QtSurface, OriginsAndFixedModesPutDrawingOnTheMappedPixels) {
+  TImageCanvas C;
+  TFontHandle F = MakeFont("Courier New", -13);
+  const int Advance[] = {10};
+  int Height = 0;
+  C.Draw(
+      [&](TQtSurface& S) {
+        S.SetBrush(Red, bsSolid);
+        S.SetWindowOrg(-50, 0);
+        S.FillRect(TRect{0, 0, 10, 10});
+        S.SetWindowOrg(0, 0);
+        // A hundredth of an inch at 200 dpi is two pixels; y grows upwards from the bottom edge.
+        S.SetMapMode(MM_LOENGLISH);
+        S.SetViewportOrg(0, 60);
+        S.SetBrush(Blue, bsSolid);
+        S.FillRect(TRect{5, 5, 15, 10});
+        S.SelectFont(F);
+        Height = S.TextMetrics().Height;
+        S.SetBkMode(bkTransparent);
+        S.SetTextColor(0);
+        S.ExtTextOut(40, 25, 0, nullptr, U"W", Advance);  // device (80, 10)
+      },
+      200);
+  EXPECT_TRUE(C.ExactlyFilled(Q(50, 0, 60, 10), 0xFF0000));
+  EXPECT_TRUE(C.ExactlyFilled(Q(10, 40, 30, 50), 0x0000FF));
+  const QRect Ink = C.Ink(Q(70, 0, 120, 60));
+  ASSERT_FALSE(Ink.isEmpty());
+  EXPECT_GE(Ink.top(), 10);
+  EXPECT_LE(Ink.bottom(), 10 + 2 * Height);
+  EXPECT_GE(Ink.left(), 80);
+  EXPECT_LE(Ink.right(), 100);
+  QtGraphics().DeleteFont(F);
 }
 
 TEST(QtSurface, FontMetricsDecideFixedPitch) {

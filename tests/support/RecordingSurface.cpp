@@ -11,22 +11,6 @@ namespace {
 constexpr int kHuge = 1 << 29;
 constexpr TRect kHugeRect{-kHuge, -kHuge, kHuge, kHuge};
 
-TRect Normalised(TPoint A, TPoint B) {
-  return TRect{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
-}
-
-// a * b / c rounded to the nearest integer, halves away from zero; c = 0 counts as 1, so a broken
-// mapping shows up as wrong coordinates rather than a crash.
-int MulDivRound(int64_t A, int64_t B, int64_t C) {
-  if (C == 0) C = 1;
-  int64_t Q = A * B;
-  if (C < 0) {
-    C = -C;
-    Q = -Q;
-  }
-  return static_cast<int>(Q >= 0 ? (Q + C / 2) / C : -((-Q + C / 2) / C));
-}
-
 int FloorDiv(int A, int B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
 
 std::string Hex(TColor C) {
@@ -42,12 +26,12 @@ std::string Str(const TRect& R) {
 
 std::string Str(TPoint P) { return "(" + std::to_string(P.X) + "," + std::to_string(P.Y) + ")"; }
 
-std::string PenText(const TSurfaceState& S) {
+std::string PenText(const TRecordedState& S) {
   return "pen=" + Hex(S.PenColor) + "/" + std::to_string(S.PenWidth) +
          (S.PenStyle == psClear ? "/clear" : "/solid");
 }
 
-std::string BrushText(const TSurfaceState& S) {
+std::string BrushText(const TRecordedState& S) {
   return "brush=" + Hex(S.BrushColor) + (S.BrushStyle == bsClear ? "/clear" : "/solid");
 }
 
@@ -185,17 +169,19 @@ std::vector<int> TSurfaceOp::DevCharEdges() const {
   Edges.reserve(Text.size() + 1);
   int X = Pos.X;
   const int Top = TextTop();
-  Edges.push_back(TRecordingSurface::MapToDevice(State.Mapping, TPoint{X, Top}).X);
+  Edges.push_back(State.Mapping.ToDevice(TPoint{X, Top}).X);
   for (size_t I = 0; I < Text.size(); ++I) {
     X += I < Advances.size() ? Advances[I] : 0;
-    Edges.push_back(TRecordingSurface::MapToDevice(State.Mapping, TPoint{X, Top}).X);
+    Edges.push_back(State.Mapping.ToDevice(TPoint{X, Top}).X);
   }
   return Edges;
 }
 
+// Text hangs downwards on the device from its top, whichever way logical y grows.
 int TSurfaceOp::TextTop() const {
-  if ((State.Align & TA_BASELINE) == TA_BASELINE) return Pos.Y - Metrics.Ascent;
-  if ((State.Align & TA_BASELINE) == 8) return Pos.Y - Metrics.Height;  // bottom alignment
+  const int Down = State.Mapping.YDirection();
+  if ((State.TextAlign & TA_BASELINE) == TA_BASELINE) return Pos.Y - Down * Metrics.Ascent;
+  if ((State.TextAlign & TA_BASELINE) == 8) return Pos.Y - Down * Metrics.Height;  // bottom alignment
   return Pos.Y;
 }
 
@@ -203,8 +189,8 @@ TRect TSurfaceOp::DevTextBox() const {
   int Width = 0;
   for (int A : Advances) Width += A;
   const int Top = TextTop();
-  return TRecordingSurface::MapToDevice(State.Mapping,
-                                        TRect{Pos.X, Top, Pos.X + Width, Top + Metrics.Height});
+  return State.Mapping.ToDevice(
+      TRect{Pos.X, Top, Pos.X + Width, Top + State.Mapping.YDirection() * Metrics.Height});
 }
 
 std::vector<TRect> TSurfaceOp::DevOpaqueAreas() const {
@@ -268,7 +254,7 @@ std::string TSurfaceOp::Describe(bool Logical) const {
       if (Font.StrikeOut) S << "/strikeout";
       S << " fg=" << Hex(State.TextColor) << " bg=" << Hex(State.BkColor)
         << (State.BkMode == bkOpaque ? "/opaque" : "/transparent");
-      if (State.Align != TA_TOP) S << " align=" << State.Align;
+      if (State.TextAlign != TA_TOP) S << " align=" << State.TextAlign;
       if (State.CharExtra != 0) S << " extra=" << State.CharExtra;
       break;
     }
@@ -311,10 +297,12 @@ std::string TSurfaceOp::Describe(bool Logical) const {
         << Font.Weight;
       break;
     case okSetMapping: {
-      const TSurface::TMapping& M = State.Mapping;
-      S << "mapping " << (M.Anisotropic ? "anisotropic" : "text") << " window " << Str(M.WindowOrg) << " "
-        << M.WindowExt.CX << "x" << M.WindowExt.CY << " viewport " << Str(M.ViewportOrg) << " "
-        << M.ViewportExt.CX << "x" << M.ViewportExt.CY;
+      static const char* const Modes[] = {"text",      "lometric", "himetric",  "loenglish",
+                                          "hienglish", "twips",    "isotropic", "anisotropic"};
+      const TDeviceMapping& M = State.Mapping;
+      S << "mapping " << Modes[M.MapMode() - MM_TEXT] << " window " << Str(M.WindowOrg()) << " "
+        << M.WindowExt().CX << "x" << M.WindowExt().CY << " viewport " << Str(M.ViewportOrg()) << " "
+        << M.ViewportExt().CX << "x" << M.ViewportExt().CY;
       break;
     }
     case okIntersectClip:
@@ -431,23 +419,7 @@ std::string TCellView::Dump(const TColorLegend& Legend) const {
 // ---- the surface --------------------------------------------------------------------------------
 
 TRecordingSurface::TRecordingSurface(TFakeGraphicsSystem& Graphics, const TRect& Bounds, int DpiX, int DpiY)
-    : FGraphics(Graphics), FBounds(Bounds), FDpiX(DpiX), FDpiY(DpiY) {}
-
-TPoint TRecordingSurface::MapToDevice(const TMapping& M, TPoint P) {
-  if (!M.Anisotropic) return {P.X - M.WindowOrg.X + M.ViewportOrg.X, P.Y - M.WindowOrg.Y + M.ViewportOrg.Y};
-  return {MulDivRound(P.X - M.WindowOrg.X, M.ViewportExt.CX, M.WindowExt.CX) + M.ViewportOrg.X,
-          MulDivRound(P.Y - M.WindowOrg.Y, M.ViewportExt.CY, M.WindowExt.CY) + M.ViewportOrg.Y};
-}
-
-TRect TRecordingSurface::MapToDevice(const TMapping& M, const TRect& R) {
-  return Normalised(MapToDevice(M, TPoint{R.Left, R.Top}), MapToDevice(M, TPoint{R.Right, R.Bottom}));
-}
-
-TPoint TRecordingSurface::MapToLogical(const TMapping& M, TPoint P) {
-  if (!M.Anisotropic) return {P.X - M.ViewportOrg.X + M.WindowOrg.X, P.Y - M.ViewportOrg.Y + M.WindowOrg.Y};
-  return {MulDivRound(P.X - M.ViewportOrg.X, M.WindowExt.CX, M.ViewportExt.CX) + M.WindowOrg.X,
-          MulDivRound(P.Y - M.ViewportOrg.Y, M.WindowExt.CY, M.ViewportExt.CY) + M.WindowOrg.Y};
-}
+    : TStatefulSurface(DpiX, DpiY), FGraphics(Graphics), FBounds(Bounds) {}
 
 TLogFont TRecordingSurface::SelectedLogFont() const { return FGraphics.LogFontOfHandle(FState.Font); }
 
@@ -466,7 +438,7 @@ TSurfaceOp& TRecordingSurface::Record(TSurfaceOpKind Kind) {
 }
 
 int TRecordingSurface::SaveState() {
-  FSaved.push_back(FState);
+  TStatefulSurface::SaveState();
   Record(okSave).Depth = Depth();
   if (FOnRecord) FOnRecord(FOps.back());
   return Depth();
@@ -474,13 +446,9 @@ int TRecordingSurface::SaveState() {
 
 void TRecordingSurface::RestoreState(int SavedState) {
   const int Before = Depth();
-  const int Target = SavedState > 0 ? SavedState : Before + 1 + SavedState;
-  if (SavedState == 0 || Target < 1 || Target > Before) {
+  if (!RestoreSaved(SavedState)) {
     FProblems.push_back("RestoreState(" + std::to_string(SavedState) + ") at depth " +
                         std::to_string(Before));
-  } else {
-    FState = FSaved[Target - 1];
-    FSaved.resize(Target - 1);
   }
   TSurfaceOp& Op = Record(okRestore);
   Op.SavedState = SavedState;
@@ -489,8 +457,7 @@ void TRecordingSurface::RestoreState(int SavedState) {
 }
 
 TFontHandle TRecordingSurface::SelectFont(TFontHandle Font) {
-  const TFontHandle Old = FState.Font;
-  FState.Font = Font;
+  const TFontHandle Old = TStatefulSurface::SelectFont(Font);
   TSurfaceOp& Op = Record(okSelectFont);
   if (FOnRecord) FOnRecord(Op);
   return Old;
@@ -516,22 +483,16 @@ TSize TRecordingSurface::TextExtent(std::u32string_view Text) {
   return {Width, FGraphics.Metrics(SelectedLogFont()).Height};
 }
 
-unsigned TRecordingSurface::SetTextAlign(unsigned Align) {
-  const unsigned Old = FState.Align;
-  FState.Align = Align;
-  return Old;
-}
-
 void TRecordingSurface::ExtTextOut(int X, int Y, unsigned Options, const TRect* R, std::u32string_view Text,
                                    const int* Advances) {
   TSurfaceOp& Op = Record(okText);
   Op.Pos = {X, Y};
-  Op.DevPos = ToDevice(Op.Pos);
+  Op.DevPos = LPtoDP(Op.Pos);
   Op.Options = Options;
   Op.HasRect = R != nullptr;
   if (R != nullptr) {
     Op.Rect = *R;
-    Op.DevRect = ToDevice(*R);
+    Op.DevRect = LPtoDP(*R);
   }
   Op.Text = Text;
   Op.FontAdvances = Advances == nullptr;
@@ -544,35 +505,24 @@ void TRecordingSurface::ExtTextOut(int X, int Y, unsigned Options, const TRect* 
   if (FOnRecord) FOnRecord(Op);
 }
 
-void TRecordingSurface::SetPen(TColor Rgb, int Width, TPenStyle Style) {
-  FState.PenColor = Rgb;
-  FState.PenWidth = Width;
-  FState.PenStyle = Style;
-}
-
-void TRecordingSurface::SetBrush(TColor Rgb, TBrushStyle Style) {
-  FState.BrushColor = Rgb;
-  FState.BrushStyle = Style;
-}
-
 void TRecordingSurface::FillRect(const TRect& R) {
   TSurfaceOp& Op = Record(okFillRect);
   Op.Rect = R;
-  Op.DevRect = ToDevice(R);
+  Op.DevRect = LPtoDP(R);
   if (FOnRecord) FOnRecord(Op);
 }
 
 void TRecordingSurface::Rectangle(const TRect& R) {
   TSurfaceOp& Op = Record(okRectangle);
   Op.Rect = R;
-  Op.DevRect = ToDevice(R);
+  Op.DevRect = LPtoDP(R);
   if (FOnRecord) FOnRecord(Op);
 }
 
 void TRecordingSurface::LineTo(int X, int Y) {
   TSurfaceOp& Op = Record(okLine);
   Op.Points = {FState.CurrentPos, TPoint{X, Y}};
-  Op.DevPoints = {ToDevice(Op.Points[0]), ToDevice(Op.Points[1])};
+  Op.DevPoints = {LPtoDP(Op.Points[0]), LPtoDP(Op.Points[1])};
   FState.CurrentPos = {X, Y};
   if (FOnRecord) FOnRecord(Op);
 }
@@ -581,7 +531,7 @@ void TRecordingSurface::Polyline(const TPoint* Points, int Count) {
   TSurfaceOp& Op = Record(okPolyline);
   for (int I = 0; I < Count; ++I) {
     Op.Points.push_back(Points[I]);
-    Op.DevPoints.push_back(ToDevice(Points[I]));
+    Op.DevPoints.push_back(LPtoDP(Points[I]));
   }
   if (FOnRecord) FOnRecord(Op);
 }
@@ -589,7 +539,7 @@ void TRecordingSurface::Polyline(const TPoint* Points, int Count) {
 void TRecordingSurface::DrawFocusRect(const TRect& R) {
   TSurfaceOp& Op = Record(okFocusRect);
   Op.Rect = R;
-  Op.DevRect = ToDevice(R);
+  Op.DevRect = LPtoDP(R);
   if (FOnRecord) FOnRecord(Op);
 }
 
@@ -598,7 +548,7 @@ void TRecordingSurface::DrawImage(const TPixelImage& Image, const TRect& Source,
   Op.ImageId = Image.Id;
   Op.Source = Source;
   Op.Rect = Dest;
-  Op.DevRect = ToDevice(Dest);
+  Op.DevRect = LPtoDP(Dest);
   if (FOnRecord) FOnRecord(Op);
 }
 
@@ -607,12 +557,11 @@ TRect TRecordingSurface::ClipBox() {
   E.Intersect(FState.Clip);
   const TRect B = E.Bounds();
   if (B.IsEmpty()) return TRect{};
-  return Normalised(MapToLogical(FState.Mapping, {B.Left, B.Top}),
-                    MapToLogical(FState.Mapping, {B.Right, B.Bottom}));
+  return DPtoLP(B);
 }
 
 void TRecordingSurface::IntersectClipRect(const TRect& R) {
-  const TRect D = ToDevice(Normalised({R.Left, R.Top}, {R.Right, R.Bottom}));
+  const TRect D = LPtoDP(R);
   FState.Clip.Intersect(D);
   TSurfaceOp& Op = Record(okIntersectClip);
   Op.Rect = R;
@@ -621,7 +570,7 @@ void TRecordingSurface::IntersectClipRect(const TRect& R) {
 }
 
 void TRecordingSurface::ExcludeClipRect(const TRect& R) {
-  const TRect D = ToDevice(Normalised({R.Left, R.Top}, {R.Right, R.Bottom}));
+  const TRect D = LPtoDP(R);
   FState.Clip.Exclude(D);
   TSurfaceOp& Op = Record(okExcludeClip);
   Op.Rect = R;
@@ -629,8 +578,8 @@ void TRecordingSurface::ExcludeClipRect(const TRect& R) {
   if (FOnRecord) FOnRecord(Op);
 }
 
-void TRecordingSurface::SetMapping(const TMapping& Mapping) {
-  FState.Mapping = Mapping;
+void TRecordingSurface::SetMapping(const TDeviceMapping& Mapping) {
+  TStatefulSurface::SetMapping(Mapping);
   TSurfaceOp& Op = Record(okSetMapping);
   if (FOnRecord) FOnRecord(Op);
 }
@@ -888,12 +837,12 @@ std::vector<const TSurfaceOp*> TRecordingSurface::TextIn(const TRect& Strip) con
 }
 
 std::vector<std::string> TRecordingSurface::LogicalContent() const {
-  const bool Scaled = std::any_of(FOps.begin(), FOps.end(), [](const TSurfaceOp& Op) {
-    return Op.IsDrawing() && Op.State.Mapping.Anisotropic;
-  });
+  auto Mapped = [](const TSurfaceOp& Op) { return Op.State.Mapping.MapMode() != MM_TEXT; };
+  const bool Scaled = std::any_of(FOps.begin(), FOps.end(),
+                                  [&](const TSurfaceOp& Op) { return Op.IsDrawing() && Mapped(Op); });
   std::vector<std::string> Out;
   for (const TSurfaceOp& Op : FOps) {
-    if (Op.IsDrawing() && (!Scaled || Op.State.Mapping.Anisotropic)) Out.push_back(Op.Describe(true));
+    if (Op.IsDrawing() && (!Scaled || Mapped(Op))) Out.push_back(Op.Describe(true));
   }
   return Out;
 }

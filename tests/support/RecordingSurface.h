@@ -4,8 +4,8 @@
 // come from a TFakeGraphicsSystem for the selected font.
 //
 // The surface follows the device-context rules the core relies on: state saved and restored as a
-// stack; logical coordinates mapped to device pixels (MM_TEXT, or anisotropic window/viewport
-// extents); rectangles and lines end-exclusive; ETO_OPAQUE fills the rectangle, ETO_CLIPPED clips
+// stack; logical coordinates mapped to device pixels by the state's TDeviceMapping, as on every
+// surface; rectangles and lines end-exclusive; ETO_OPAQUE fills the rectangle, ETO_CLIPPED clips
 // the text to it; opaque background mode without ETO_OPAQUE fills the text box; a clear brush or
 // pen paints nothing.
 //
@@ -22,6 +22,7 @@
 
 #include "FakeGraphicsSystem.h"
 #include "platform/Graphics.h"
+#include "platform/SurfaceState.h"
 
 // A clip region in device pixels: unbounded, or a set of disjoint rectangles.
 class TClipRegion {
@@ -60,21 +61,8 @@ enum TSurfaceOpKind {
   okExcludeClip,
 };
 
-// The device context's state.
-struct TSurfaceState {
-  TFontHandle Font = 0;
-  TColor TextColor = clBlack;
-  TColor BkColor = clWhite;
-  TBkMode BkMode = bkOpaque;
-  unsigned Align = TA_TOP;
-  int CharExtra = 0;
-  TColor PenColor = clBlack;
-  int PenWidth = 1;
-  TPenStyle PenStyle = psSolid;
-  TColor BrushColor = clWhite;
-  TBrushStyle BrushStyle = bsSolid;
-  TPoint CurrentPos;  // logical
-  TSurface::TMapping Mapping;
+// The device context's state, with the clip as this surface keeps it.
+struct TRecordedState : TSurfaceState {
   TClipRegion Clip;  // the context's own clip region (device), without the paint's bounds
 };
 
@@ -82,7 +70,7 @@ struct TSurfaceOp {
   TSurfaceOpKind Kind = okText;
   int Index = 0;  // position in the record
   // The state the op ran under; for state ops, the state after the change.
-  TSurfaceState State;
+  TRecordedState State;
   TLogFont Font;              // of State.Font
   TTextMetrics Metrics;       // of State.Font
   bool FontLive = true;       // State.Font is 0 or not deleted yet
@@ -187,32 +175,22 @@ struct TPixelCoverage {
 
 // ---- the surface --------------------------------------------------------------------------------
 
-class TRecordingSurface : public TSurface {
+class TRecordingSurface : public TStatefulSurface<TRecordedState> {
  public:
   // Bounds: the device pixels the surface can paint (a paint's clip, a printer page, the screen).
   TRecordingSurface(TFakeGraphicsSystem& Graphics, const TRect& Bounds, int DpiX = 96, int DpiY = 96);
 
-  // ---- TSurface
-  int DpiX() const override { return FDpiX; }
-  int DpiY() const override { return FDpiY; }
+  // ---- TSurface (the plain state setters are TStatefulSurface's)
   int SaveState() override;
   void RestoreState(int SavedState) override;
   TFontHandle SelectFont(TFontHandle Font) override;
   TTextMetrics TextMetrics() override;
   bool CharAbcWidths(uint32_t Code, TAbcWidths& Widths) override;
   TSize TextExtent(std::u32string_view Text) override;
-  void SetTextColor(TColor Rgb) override { FState.TextColor = Rgb; }
-  void SetBkColor(TColor Rgb) override { FState.BkColor = Rgb; }
-  void SetBkMode(TBkMode Mode) override { FState.BkMode = Mode; }
-  unsigned SetTextAlign(unsigned Align) override;
-  void SetCharExtra(int Extra) override { FState.CharExtra = Extra; }
   void ExtTextOut(int X, int Y, unsigned Options, const TRect* R, std::u32string_view Text,
                   const int* Advances) override;
-  void SetPen(TColor Rgb, int Width, TPenStyle Style) override;
-  void SetBrush(TColor Rgb, TBrushStyle Style) override;
   void FillRect(const TRect& R) override;
   void Rectangle(const TRect& R) override;
-  void MoveTo(int X, int Y) override { FState.CurrentPos = {X, Y}; }
   void LineTo(int X, int Y) override;
   void Polyline(const TPoint* Points, int Count) override;
   void DrawFocusRect(const TRect& R) override;
@@ -220,15 +198,13 @@ class TRecordingSurface : public TSurface {
   TRect ClipBox() override;
   void IntersectClipRect(const TRect& R) override;
   void ExcludeClipRect(const TRect& R) override;
-  void SetMapping(const TMapping& Mapping) override;
+  void SetMapping(const TDeviceMapping& Mapping) override;
 
   // ---- the record
   const std::vector<TSurfaceOp>& Ops() const { return FOps; }
   std::vector<const TSurfaceOp*> OpsOfKind(TSurfaceOpKind Kind) const;
   std::vector<const TSurfaceOp*> TextOps() const { return OpsOfKind(okText); }
   const TRect& Bounds() const { return FBounds; }
-  const TSurfaceState& State() const { return FState; }
-  int Depth() const { return static_cast<int>(FSaved.size()); }
   // Misuse: restore without a save or to a state never saved, drawing with a deleted font.
   const std::vector<std::string>& Problems() const { return FProblems; }
   // Called for every op as it is recorded (the host driver notes the caret's state this way).
@@ -253,16 +229,9 @@ class TRecordingSurface : public TSurface {
   ::testing::AssertionResult PaintedOnce(const TRect& Clip, std::optional<TRect> Reach = std::nullopt) const;
   // Text ops with a visible character whose glyph box meets Strip (device pixels).
   std::vector<const TSurfaceOp*> TextIn(const TRect& Strip) const;
-  // A page's content in logical units: the drawing ops made while an anisotropic mapping was in
-  // force, or all drawing ops when none was ever set, described without device coordinates.
+  // A page's content in logical units: the drawing ops made while a mode other than MM_TEXT was
+  // in force, or all drawing ops when none was ever set, described without device coordinates.
   std::vector<std::string> LogicalContent() const;
-
-  // Logical to device and back under the current mapping.
-  TPoint ToDevice(TPoint P) const { return MapToDevice(FState.Mapping, P); }
-  TRect ToDevice(const TRect& R) const { return MapToDevice(FState.Mapping, R); }
-  static TPoint MapToDevice(const TMapping& M, TPoint P);
-  static TRect MapToDevice(const TMapping& M, const TRect& R);  // normalised
-  static TPoint MapToLogical(const TMapping& M, TPoint P);
 
  private:
   TSurfaceOp& Record(TSurfaceOpKind Kind);
@@ -271,10 +240,6 @@ class TRecordingSurface : public TSurface {
 
   TFakeGraphicsSystem& FGraphics;
   TRect FBounds;
-  int FDpiX;
-  int FDpiY;
-  TSurfaceState FState;
-  std::vector<TSurfaceState> FSaved;
   std::vector<TSurfaceOp> FOps;
   std::vector<std::string> FProblems;
   std::function<void(TSurfaceOp&)> FOnRecord;

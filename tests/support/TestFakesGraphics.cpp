@@ -222,50 +222,46 @@ TEST(RecordingSurface, RestoreBringsBackTheWholeState) {
   S.SelectFont(G.CreateFont(Face("Arial", -13)));
   S.SetTextColor(clBlue);
   S.IntersectClipRect(Rect(0, 0, 5, 5));
-  S.SetMapping({true, {0, 0}, {10, 10}, {0, 0}, {5, 5}});
+  S.SetMapMode(MM_ANISOTROPIC);
+  S.SetViewportExt(5, 5);
   S.RestoreState(Saved);
   EXPECT_EQ(S.State().Font, F);
   EXPECT_EQ(S.State().TextColor, clRed);
   EXPECT_TRUE(S.State().Clip.Unbounded());
-  EXPECT_FALSE(S.State().Mapping.Anisotropic);
+  EXPECT_EQ(S.State().Mapping, TDeviceMapping(96, 96));
   EXPECT_EQ(S.ClipBox(), Rect(0, 0, 100, 100));
 }
 
 // ---- mapping ----------------------------------------------------------------------------------------
 
-TEST(RecordingSurface, MapsLogicalRectanglesToDevicePixels) {
-  struct {
-    TSurface::TMapping Mapping;
-    TRect Logical, Device;
-  } const Cases[] = {
-      {{}, Rect(1, 2, 3, 4), Rect(1, 2, 3, 4)},
-      {{false, {10, 0}, {}, {0, 5}, {}}, Rect(10, 0, 20, 10), Rect(0, 5, 10, 15)},
-      // A4 at 300 dpi shown a tenth of its size on a sheet at (20, 30).
-      {{true, {0, 0}, {2480, 3508}, {20, 30}, {248, 351}},
-       Rect(100, 200, 1100, 1200),
-       Rect(30, 50, 130, 150)},
-      // Halves round away from zero.
-      {{true, {0, 0}, {4, 4}, {0, 0}, {2, 2}}, Rect(1, -1, 3, -3), Rect(1, -2, 2, -1)},
-      // A flipped axis still gives a normal rectangle.
-      {{true, {0, 0}, {1, -1}, {0, 100}, {1, 1}}, Rect(0, 0, 10, 10), Rect(0, 90, 10, 100)},
-  };
-  for (const auto& C : Cases) {
-    TFakeGraphicsSystem G;
-    TRecordingSurface S(G, Rect(0, 0, 1000, 1000));
-    S.SetMapping(C.Mapping);
-    S.FillRect(C.Logical);
-    EXPECT_EQ(S.Ops().back().DevRect, C.Device);
-    EXPECT_EQ(S.Ops().back().Rect, C.Logical);
-  }
-}
-
+// The arithmetic of the mapping is tested with the mapping itself; here, that every op keeps both
+// its logical and its mapped coordinates, and that clipping answers in logical units.
 TEST(RecordingSurface, ClipBoxAnswersInLogicalUnits) {
   TFakeGraphicsSystem G;
   TRecordingSurface S(G, Rect(0, 0, 400, 400));
-  S.SetMapping({true, {0, 0}, {2480, 3500}, {20, 30}, {248, 350}});
+  S.SetMapMode(MM_ANISOTROPIC);
+  S.SetWindowExt(2480, 3500);
+  S.SetViewportExt(248, 350);
+  S.SetViewportOrg(20, 30);
+  S.FillRect(Rect(100, 200, 1100, 1200));
+  EXPECT_EQ(S.Ops().back().Rect, Rect(100, 200, 1100, 1200));
+  EXPECT_EQ(S.Ops().back().DevRect, Rect(30, 50, 130, 150));
   S.IntersectClipRect(Rect(0, 0, 2000, 3000));
   EXPECT_EQ(S.Ops().back().DevRect, Rect(20, 30, 220, 330));
   EXPECT_EQ(S.ClipBox(), Rect(0, 0, 2000, 3000));
+}
+
+TEST(RecordingSurface, TextHangsDownwardsWhereLogicalYGrowsUpwards) {
+  TFakeGraphicsSystem G;
+  TRecordingSurface S(G, Rect(0, 0, 400, 400), 100, 100);
+  S.SelectFont(G.CreateFont(Face("Courier New", -20)));  // ascent 20, cell 12 x 25
+  S.SetMapMode(MM_LOENGLISH);                            // one unit a pixel, y upwards
+  S.SetViewportOrg(0, 100);
+  S.ExtTextOut(10, 50, 0, nullptr, U"ab", nullptr);
+  EXPECT_EQ(S.TextOps().back()->DevTextBox(), Rect(10, 50, 34, 75));
+  S.SetTextAlign(TA_BASELINE);
+  S.ExtTextOut(10, 50, 0, nullptr, U"ab", nullptr);
+  EXPECT_EQ(S.TextOps().back()->DevTextBox(), Rect(10, 30, 34, 55));
 }
 
 TEST(RecordingSurface, APreviewPageHasThePrintedPagesLogicalContent) {
@@ -286,7 +282,10 @@ TEST(RecordingSurface, APreviewPageHasThePrintedPagesLogicalContent) {
   Preview.SetBrush(clGray, bsSolid);
   Preview.FillRect(Rect(0, 0, 400, 500));  // the background around the sheet is not page content
   Preview.SaveState();
-  Preview.SetMapping({true, {0, 0}, {2480, 3508}, {24, 34}, {248, 351}});
+  Preview.SetMapMode(MM_ANISOTROPIC);
+  Preview.SetWindowExt(2480, 3508);
+  Preview.SetViewportExt(248, 351);
+  Preview.SetViewportOrg(24, 34);
   Preview.IntersectClipRect(Rect(0, 0, 2395, 3424));
   DrawPage(Preview);
   Preview.RestoreState(-1);
