@@ -1,5 +1,5 @@
 // Drawing on an image through the Qt surface: cells, fills, lines, clipping and mapping follow the
-// original platform's pixel rules.
+// pixel rules of Windows GDI.
 #include <gtest/gtest.h>
 
 #include <QImage>
