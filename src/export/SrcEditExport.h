@@ -76,8 +76,9 @@ class TSrcCustomExporter : public TComponent {
   // The document built by the last export.
   const std::string& Buffer() const { return FBuffer; }
   int64_t BufferSize() const { return static_cast<int64_t>(FBuffer.size()); }
-  // Writes the buffer, byte for byte, through the safe writer: the file is replaced only once the
-  // whole document is on disk. EFCreateError "Cannot create file %s" or EWriteError on failure.
+  // Writes the buffer, byte for byte, through the safe writer: a file is replaced only once the
+  // whole document is on disk, and a device or pipe is written as it is. EFCreateError or
+  // EWriteError "Cannot save %s: reason" on failure.
   void SaveBufferToFile(const std::string& FileName) const;
   void SaveToStream(TStream& Stream) const;
   // Puts the buffer on the clipboard as text, and under the exporter's own format when it has one,

@@ -2,8 +2,12 @@
 // Byte streams: files, memory, and the safe writer every save of a user's file goes through.
 // Sizes and positions are 64-bit.
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/Component.h"
@@ -69,27 +73,64 @@ class TFileStream : public THandleStream {
   std::string FFileName;
 };
 
-// Writes a new version of a file beside it and puts it in place only when all of it is on disk:
-// a temporary file in the same folder, flushed and synced, renamed over the target with the old
-// file's permissions (and owner, where we may). Until Commit the old file is untouched; a writer
-// destroyed without Commit removes its temporary file. A symbolic link is followed, so the file it
-// names is replaced and the link stays.
+// Writes a new version of a file so that a failure at any step leaves the old one as it was.
+//
+// A regular file gets a temporary file beside it, flushed and synced, then renamed over it with
+// the old file's owner (where we may) and permissions, set-ID bits included; until Commit the old
+// file is untouched, and a writer destroyed without Commit removes its temporary file. Temporary
+// files are named after the target and the writing process (see IsSaveTemporaryName) and locked
+// while in use, so those of a save that was killed part-way are removed by the next save of the
+// same file. A symbolic link is followed, so the file it names is replaced and the link stays.
+//
+// A regular file that has other names (hard links), whose owner or group a new file of ours could
+// not be given, or whose folder we may not write, is written in place instead, so that its other
+// names see the new text and it stays whose it was: a synced backup copy is made first (beside it,
+// else in the cache or temporary folder), removed after a successful save and copied back after a
+// failed one. What is not a regular file (a device, a pipe) is written in place as it is,
+// never truncated and never replaced; a name that stands for one of our own open descriptors
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written through that descriptor. A pipe that no
+// program reads from, a folder and a socket are refused.
+//
+// Errors name the file and the reason: "Cannot save %s: %s", as EFCreateError when the save cannot
+// begin and EWriteError when writing or finishing it fails.
 class TSafeFileStream : public THandleStream {
  public:
-  explicit TSafeFileStream(const std::string& FileName);  // EFCreateError "Cannot create file %s"
+  enum TWriteMode { wmReplace, wmInPlace, wmDirect };
+
+  explicit TSafeFileStream(const std::string& FileName);
   ~TSafeFileStream() override;
   const char* ClassName() const override { return "TSafeFileStream"; }
   int64_t Write(const void* Buffer, int64_t Count) override;
-  // Syncs and renames; EWriteError "Stream write error" or EFCreateError when that fails, and
-  // then the temporary file is gone and the target as it was.
+  // Syncs and puts the new file in place; on failure the old contents are where they were.
   void Commit();
   const std::string& FileName() const { return FFileName; }
+  TWriteMode WriteMode() const { return FMode; }
+  // The backup copy of an in-place save while there is one, else "".
+  const std::string& BackupName() const { return FBackupName; }
+
+  // Whether Name (without folder) is the name of a temporary file of a save of the file named
+  // Target (without folder), made by a process whose id goes to Pid. The name fits the file
+  // system's limit for any target: a long target name is shortened and a digest of it added.
+  static bool IsSaveTemporaryName(std::string_view Name, std::string_view Target, pid_t& Pid);
+  // Removes the temporary files of earlier saves of FileName whose writers are gone; answers how
+  // many went. Every save does this first.
+  static int RemoveStaleTemporaries(const std::string& FileName);
 
  private:
+  bool CreateTemporary();
+  // Why says why the file cannot be replaced, for the message when no backup can be made.
+  void OpenInPlace(const struct stat& Target, bool FolderWritable, const char* Why);
+  void OpenDirect(bool IsPipe);
+  // Puts the old contents back where needed, removes what the save made, and raises.
+  [[noreturn]] void Fail(int Err, bool Creating = false, const std::string& Reason = "");
+  bool RestoreBackup() noexcept;
   void Discard() noexcept;
   std::string FFileName;
   std::string FTarget;
   std::string FTempName;
+  std::string FBackupName;
+  TWriteMode FMode = wmReplace;
+  bool FTouched = false;  // in place: the target was written to
   bool FCommitted = false;
 };
 

@@ -29,4 +29,26 @@ test "$status" -eq 1
 test "$(wc -l <err.txt)" -eq 1
 cmp sample.cpp "$data/sample.cpp"
 test ! -e config
+
+# Devices, pipes and our own output are written in place, never replaced.
+"$quillo" --export-html sample.cpp -o /dev/null
+test -c /dev/null
+"$quillo" --export-html sample.cpp -o /dev/stdout | cat >piped.html
+cmp piped.html "$data/sample.html"
+printf 'head\n' >log.html
+"$quillo" --export-html sample.cpp -o /dev/stdout >>log.html
+{ printf 'head\n'; cat "$data/sample.html"; } | cmp - log.html
+mkfifo fifo
+status=0
+timeout 20 "$quillo" --export-html sample.cpp -o fifo 2>err.txt || status=$?
+test "$status" -eq 1
+grep -q "^quillo: Cannot save fifo: no program is reading from the pipe$" err.txt
+test -p fifo
+if mknod full c 1 7 2>/dev/null; then
+  status=0
+  "$quillo" --export-html sample.cpp -o full 2>err.txt || status=$?
+  test "$status" -eq 1
+  grep -q "^quillo: Cannot save full: No space left on device$" err.txt
+  test -c full
+fi
 echo "1 passed, 0 failed"

@@ -2,10 +2,7 @@
 // either the old one byte for byte or the complete new one, and no temporary file is left behind.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestFiles.h"
@@ -22,25 +19,6 @@ void FillStore(TSrcEditStringList& L, int Lines) {
   for (int I = 0; I < Lines; ++I) L.Add("line " + std::to_string(I) + " of the new version");
 }
 
-// Lowers the largest file this process may write, so that a save fails part-way like on a full disk.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t Bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit Lim = FOld;
-    Lim.rlim_cur = Bytes;
-    ::setrlimit(RLIMIT_FSIZE, &Lim);
-  }
-  ~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    ::signal(SIGXFSZ, FOldHandler);
-  }
-
- private:
-  rlimit FOld{};
-  sighandler_t FOldHandler;
-};
 }  // namespace
 
 TEST(SafeSave, ReplacesTheFileKeepingItsPermissions) {
@@ -84,48 +62,65 @@ TEST(SafeSave, AWriteThatFailsPartWayLeavesTheOldFileIntact) {
   WriteFileBytes(Name, Old);
   TSrcEditStringList L;
   FillStore(L, 20000);  // far more than the limit, and more than one buffer
-  {
+  try {
     TFileSizeLimit Limit(4096);
-    EXPECT_THROW(L.SaveToFile(Name), EWriteError);
+    L.SaveToFile(Name);
+    ADD_FAILURE() << "saved";
+  } catch (const EWriteError& E) {
+    EXPECT_EQ(E.Message(), "Cannot save " + Name + ": File too large");
   }
   EXPECT_EQ(ReadFileBytes(Name), Old);
   EXPECT_EQ(ListDir(Dir.Path()), "doc.txt");
 }
 
-TEST(SafeSave, AReadOnlyFolderRefusesTheSaveAndKeepsTheFile) {
+TEST(SafeSave, AWritableFileInAReadOnlyFolderIsWrittenInPlaceAfterABackup) {
   TTempDir Dir;
-  std::string Folder = Dir.File("ro");
+  ASSERT_EQ(::chmod(Dir.Path().c_str(), 0755), 0);
+  const std::string Folder = Dir.File("ro"), Name = Folder + "/doc.txt";
   ASSERT_EQ(::mkdir(Folder.c_str(), 0755), 0);
-  std::string Name = Folder + "/doc.txt";
-  WriteFileBytes(Name, "old\n");
-  ::chmod(Name.c_str(), 0666);
-  ::chmod(Folder.c_str(), 0555);
-  auto TrySave = [&]() -> int {
-    TSrcEditStringList L;
-    L.SetText("new");
-    try {
-      L.SaveToFile(Name);
-    } catch (const EFCreateError& E) {
-      return E.Message() == "Cannot create file " + Name ? 0 : 2;
-    }
-    return 1;
+  // Folders for the backup copy: one the user may write, one not.
+  const std::string Open = Dir.File("open"), Shut = Dir.File("shut");
+  ASSERT_EQ(::mkdir(Open.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(Shut.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(Open.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(Shut.c_str(), 0555), 0);
+  struct TCase {
+    std::string Cache, Temp;
+    std::string Error;  // "" when the save works
   };
-  if (::geteuid() != 0) {
-    EXPECT_EQ(TrySave(), 0);
-  } else {
-    // Root ignores permissions: try it as an ordinary user in a child process.
-    ::chmod(Dir.Path().c_str(), 0755);
-    pid_t Pid = ::fork();
-    ASSERT_GE(Pid, 0);
-    if (Pid == 0) {
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-      ::_exit(TrySave());
-    }
-    int Status = 0;
-    ::waitpid(Pid, &Status, 0);
-    ASSERT_TRUE(WIFEXITED(Status));
-    EXPECT_EQ(WEXITSTATUS(Status), 0);
+  const TCase Cases[] = {
+      {Open, Shut, ""},
+      {Shut + "/cache", Open, ""},
+      {Shut + "/cache", Shut,
+       "Cannot save " + Name +
+           ": its folder cannot be written to, so it must be written in place, and no backup copy of it "
+           "could "
+           "be made first (Permission denied)"},
+  };
+  for (const TCase& C : Cases) {
+    WriteFileBytes(Name, "old text\n");
+    ASSERT_EQ(::chmod(Name.c_str(), 0666), 0);
+    if (::geteuid() == 0) ASSERT_EQ(::chown(Name.c_str(), 65534, 65534), 0);  // the user's own file
+    ASSERT_EQ(::chmod(Folder.c_str(), 0555), 0);
+    TScopedEnv Cache("XDG_CACHE_HOME", C.Cache), Temp("TMPDIR", C.Temp);
+    // Root may write any folder: an ordinary user saves.
+    const int Status = RunAsOrdinaryUser([&] {
+      TSrcEditStringList L;
+      L.SetLineBreakFormat(lbfLF);
+      L.SetText("new");
+      try {
+        L.SaveToFile(Name);
+      } catch (const EStreamError& E) {
+        return E.Message() == C.Error ? 0 : 1;
+      }
+      return C.Error.empty() ? 0 : 2;
+    });
+    EXPECT_EQ(Status, 0) << C.Cache << " " << C.Temp;
+    EXPECT_EQ(ReadFileBytes(Name), C.Error.empty() ? "new\n" : "old text\n");
+    EXPECT_EQ(ListDir(Folder), "doc.txt");
+    // The backup copy is gone (the cache folders stay).
+    EXPECT_EQ(ListDir(Open), "Tamberlyn");
+    EXPECT_EQ(ListDir(Open + "/Tamberlyn/Quillo"), "");
+    ASSERT_EQ(::chmod(Folder.c_str(), 0755), 0);
   }
-  EXPECT_EQ(ReadFileBytes(Name), "old\n");
-  EXPECT_EQ(ListDir(Folder), "doc.txt");
 }

@@ -1,6 +1,8 @@
 #include "TestFiles.h"
 
 #include <dirent.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,4 +47,51 @@ std::string ListDir(const std::string& Path) {
   std::string R;
   for (auto& N : Names) R += (R.empty() ? "" : " ") + N;
   return R;
+}
+
+pid_t EndedProcessId() {
+  const pid_t Pid = ::fork();
+  if (Pid == 0) ::_exit(0);
+  if (Pid > 0) ::waitpid(Pid, nullptr, 0);
+  return Pid;
+}
+
+int RunAsOrdinaryUser(const std::function<int()>& Body) {
+  const pid_t Pid = ::fork();
+  if (Pid < 0) return -1;
+  if (Pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(100);
+    ::_exit(Body());
+  }
+  int Status = 0;
+  if (::waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status)) return -1;
+  return WEXITSTATUS(Status);
+}
+
+TScopedEnv::TScopedEnv(const char* Name, const std::string& Value) : FName(Name) {
+  const char* Old = std::getenv(Name);
+  FHadOld = Old != nullptr;
+  if (FHadOld) FOld = Old;
+  ::setenv(Name, Value.c_str(), 1);
+}
+
+TScopedEnv::~TScopedEnv() {
+  if (FHadOld)
+    ::setenv(FName.c_str(), FOld.c_str(), 1);
+  else
+    ::unsetenv(FName.c_str());
+}
+
+TFileSizeLimit::TFileSizeLimit(rlim_t Bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &FOld);
+  FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit Lim = FOld;
+  Lim.rlim_cur = Bytes;
+  ::setrlimit(RLIMIT_FSIZE, &Lim);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &FOld);
+  std::signal(SIGXFSZ, FOldHandler);
 }
