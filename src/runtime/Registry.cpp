@@ -1,7 +1,6 @@
 #include "runtime/Registry.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -356,17 +355,6 @@ void WriteKey(std::string& Out, const TRegKeyNode& Node, std::string& Path, bool
   }
 }
 
-// Creates the folders of a path that are missing, private to the user as configuration folders
-// should be. Failures show up when the file itself is created.
-void ForceFolders(const std::string& Dir) {
-  for (size_t P = 1; P <= Dir.size(); ++P) {
-    if (P == Dir.size() || Dir[P] == '/') {
-      std::string Part = Dir.substr(0, P);
-      if (::mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST) return;
-    }
-  }
-}
-
 void WriteWholeFile(const std::string& FileName, const std::string& Bytes) {
   TSafeFileStream S(FileName);
   S.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
@@ -405,7 +393,8 @@ bool TRegistryStore::Load() {
   FLastLoadError.clear();
   FKeepDamaged = false;
   FDamagedOriginal.clear();
-  FMoveAsideUnreadable = false;
+  FMoveAsideTooLarge = false;
+  FLeaveAlone = false;
 
   const char* Problem = nullptr;
   std::string Bytes;
@@ -421,7 +410,7 @@ bool TRegistryStore::Load() {
       Problem = "it is not a regular file";
     } else if (St.st_size > MaxFileSize) {
       Problem = "it is far too large to be a settings file";
-      FMoveAsideUnreadable = true;
+      FMoveAsideTooLarge = true;
     } else {
       Bytes.resize(static_cast<size_t>(St.st_size));
       size_t Got = 0;
@@ -431,12 +420,11 @@ bool TRegistryStore::Load() {
         if (N < 0 && errno == EINTR) continue;
         if (N < 0) {
           Problem = std::strerror(errno);
-          FMoveAsideUnreadable = true;
         } else if (N == 0) {
           break;
         } else if (Got + static_cast<size_t>(N) > static_cast<size_t>(MaxFileSize)) {
           Problem = "it is far too large to be a settings file";
-          FMoveAsideUnreadable = true;
+          FMoveAsideTooLarge = true;
         } else {
           Got += static_cast<size_t>(N);
         }
@@ -449,9 +437,15 @@ bool TRegistryStore::Load() {
     FLastLoadError =
         Format("The settings file \"%s\" could not be read (%s); Quillo starts with its defaults.",
                FFileName.c_str(), Problem);
-    if (FMoveAsideUnreadable)
+    if (FMoveAsideTooLarge) {
       FLastLoadError += Format(" The file will be renamed to \"%s.bad\" when the settings are next saved.",
                                ExtractFileName(FFileName).c_str());
+    } else {
+      // What we could not read we cannot copy either, and it may hold everything the user set: it
+      // is not written over, so nothing changed in this session is saved.
+      FLeaveAlone = true;
+      FLastLoadError += " The file is left as it is, and settings changed now are not saved.";
+    }
     return false;
   }
 
@@ -496,18 +490,19 @@ void TRegistryStore::Flush() {
     FDirty = false;
     return;
   }
-  if (!FDirty) return;
-  ForceFolders(ExtractFilePath(ResolveWriteTarget(FFileName)));
+  if (!FDirty || FLeaveAlone) return;
+  ForceDirectories(ExtractFilePath(ResolveWriteTarget(FFileName)));
   std::string Bad = FFileName + ".bad";
   if (FKeepDamaged) {
     WriteWholeFile(Bad, FDamagedOriginal);
     FKeepDamaged = false;
     FDamagedOriginal.clear();
   }
-  if (FMoveAsideUnreadable) {
-    // We could not read it, so we cannot copy it: put it aside whole instead of overwriting it.
-    ::rename(FFileName.c_str(), Bad.c_str());
-    FMoveAsideUnreadable = false;
+  if (FMoveAsideTooLarge) {
+    // We did not read it, so we cannot copy it: put it aside whole instead of overwriting it.
+    if (::rename(FFileName.c_str(), Bad.c_str()) != 0 && errno != ENOENT)
+      throw EWriteError(Format("Cannot save %s: %s", Bad.c_str(), std::strerror(errno)));
+    FMoveAsideTooLarge = false;
   }
   WriteWholeFile(FFileName, SaveToString());
   FDirty = false;
@@ -522,21 +517,7 @@ std::string DefaultRegistryFileName() {
     if (D.back() != '/') D += '/';
     return D + "registry.reg";
   }
-  std::string Base;
-  // XDG asks to ignore a relative XDG_CONFIG_HOME.
-  const char* Xdg = std::getenv("XDG_CONFIG_HOME");
-  if (Xdg != nullptr && *Xdg == '/') {
-    Base = Xdg;
-  } else {
-    const char* Home = std::getenv("HOME");
-    if (Home == nullptr || *Home == 0) {
-      const passwd* Pw = ::getpwuid(::geteuid());
-      Home = Pw != nullptr && Pw->pw_dir != nullptr ? Pw->pw_dir : ".";
-    }
-    Base = std::string(Home) + "/.config";
-  }
-  if (Base.size() > 1 && Base.back() == '/') Base.pop_back();
-  return Base + "/Tamberlyn/Quillo/registry.reg";
+  return XdgBaseDirectory("XDG_CONFIG_HOME", ".config") + "Tamberlyn/Quillo/registry.reg";
 }
 
 TRegistryStore& DefaultRegistryStore() {

@@ -63,7 +63,8 @@ class TRegistryStore {
   std::string SaveToString() const;
 
   // Rewrites the file atomically when the tree changed since the last Load or Flush, creating
-  // missing folders. Raises the stream errors of the safe writer; the tree then stays dirty.
+  // missing folders. Raises the stream errors of the safe writer; the tree then stays dirty. A file
+  // that Load found but could not read is never written: LastLoadError told the user so.
   void Flush();
   bool Dirty() const { return FDirty; }
   void Clear();
@@ -81,7 +82,9 @@ class TRegistryStore {
   // it is lost to our reading of it.
   std::string FDamagedOriginal;
   bool FKeepDamaged = false;
-  bool FMoveAsideUnreadable = false;
+  bool FMoveAsideTooLarge = false;
+  // The file is there but could not be read: it is never written over.
+  bool FLeaveAlone = false;
 };
 
 // $QUILLO_CONFIG_DIR/registry.reg when that is set, else

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -368,6 +370,64 @@ TEST(RegistryFile, DamagedFileIsReportedOnceAndKeptOnTheNextSave) {
   TRegistryStore Fresh(Dir.File("none/registry.reg"));
   EXPECT_TRUE(Fresh.Load());
   EXPECT_EQ(Fresh.LastLoadError(), "");
+}
+
+TEST(RegistryFile, AnUnreadableFileIsReportedAndNeverWrittenOver) {
+  TTempDir Dir;
+  const std::string Settings = "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"mine\"\n";
+  // Loads, changes a value and saves as a session would; answers the load's message, and whether
+  // the save raised.
+  auto Session = [](const std::string& FileName, bool& Raised) {
+    TRegistryStore Store(FileName);
+    const bool Loaded = Store.Load();
+    TRegIniFile(Store, "A").WriteString("", "x", "default");
+    Raised = false;
+    try {
+      Store.Flush();
+    } catch (const Exception&) {
+      Raised = true;
+    }
+    return Loaded ? std::string() : Store.LastLoadError();
+  };
+  auto Expected = [](const std::string& FileName, const char* Why) {
+    return "The settings file \"" + FileName + "\" could not be read (" + Why +
+           "); Quillo starts with its defaults. The file is left as it is, and settings changed now are not "
+           "saved.";
+  };
+  ASSERT_EQ(::mkdir(Dir.File("fifo").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(Dir.File("fifo/registry.reg").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(Dir.File("folder").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Dir.File("folder/registry.reg").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Dir.File("link").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("/dev/null", Dir.File("link/registry.reg").c_str()), 0);
+  for (const char* Folder : {"fifo", "folder", "link"}) {
+    const std::string FileName = Dir.File(std::string(Folder) + "/registry.reg");
+    struct stat Before, After;
+    ASSERT_EQ(::lstat(FileName.c_str(), &Before), 0);
+    bool Raised = true;
+    EXPECT_EQ(Session(FileName, Raised), Expected(FileName, "it is not a regular file")) << Folder;
+    EXPECT_FALSE(Raised);
+    ASSERT_EQ(::lstat(FileName.c_str(), &After), 0);
+    EXPECT_EQ(After.st_mode, Before.st_mode) << Folder;
+    EXPECT_EQ(After.st_ino, Before.st_ino) << Folder;
+    EXPECT_EQ(ListDir(Dir.File(Folder)), "registry.reg") << Folder;
+  }
+
+  // A file the user may not read: root could, so an ordinary user tries.
+  ASSERT_EQ(::chmod(Dir.Path().c_str(), 0755), 0);
+  const std::string Private = Dir.File("private/registry.reg");
+  ASSERT_EQ(::mkdir(Dir.File("private").c_str(), 0755), 0);
+  WriteFileBytes(Private, Settings);
+  ASSERT_EQ(::chmod(Private.c_str(), 0), 0);
+  const int Status = RunAsOrdinaryUser([&] {
+    bool Raised = true;
+    if (Session(Private, Raised) != Expected(Private, "Permission denied")) return 1;
+    return Raised ? 2 : 0;
+  });
+  EXPECT_EQ(Status, 0);
+  ASSERT_EQ(::chmod(Private.c_str(), 0600), 0);
+  EXPECT_EQ(ReadFileBytes(Private), Settings);
+  EXPECT_EQ(ListDir(Dir.File("private")), "registry.reg");
 }
 
 TEST(RegistryFile, DefaultFileNameFollowsTheEnvironment) {
