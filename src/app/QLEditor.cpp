@@ -221,6 +221,8 @@ TQLEditorShell::~TQLEditorShell() {
 
 void TQLEditorShell::FormCreate(const std::vector<std::string>& Arguments) {
   BuildHighlighterMenu();
+  // The working copies of hex views that a killed run left behind hold a user's file's bytes.
+  THexEditor::RemoveLeftoverWorkingFiles(GetTempDirectory());
   const std::string& SettingsProblem = DefaultRegistryStore().LastLoadError();
   if (!SettingsProblem.empty()) Dialogs().MessageDlg(SettingsProblem, mtWarning, TMsgDlgButtons{mbOK});
   LoadSettings();
@@ -406,8 +408,8 @@ bool TQLEditorShell::WriteFile(TFileTab& Tab, bool AskIfChanged) {
       Abort();
   }
   // Form files in binary form have no writer yet: they are written as the text the editor shows.
-  // The line store writes through a temporary file renamed over the target, which keeps the old
-  // file whole when writing fails and keeps its permissions.
+  // The line store writes through the safe writer, which keeps the old file whole when writing
+  // fails, and keeps its permissions, owner and other names.
   Tab.TextEditor().Lines().SaveToFile(Tab.FFileName);
   Tab.FKeepDeleted = false;
   Tab.SetCaption(ExtractFileName(Tab.FFileName));

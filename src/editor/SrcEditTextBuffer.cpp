@@ -1,5 +1,7 @@
 #include "editor/SrcEditTextBuffer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -142,7 +144,13 @@ TSrcTextBlock::~TSrcTextBlock() {
 TSrcEditFileReader::TSrcEditFileReader(const std::string& FileName) {
   TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
   int64_t Size = Stream.Size();
-  if (Size <= 0) return;  // empty, or not seekable: nothing to read
+  if (Size <= 0) {
+    // Many files of /proc and /sys say they are empty and are not; a pipe or a device is never
+    // read here, as it may not end.
+    struct stat St;
+    if (::fstat(Stream.Handle(), &St) == 0 && S_ISREG(St.st_mode)) ReadToEnd(Stream, FileName);
+    return;
+  }
   if (static_cast<uint64_t>(Size) >= SIZE_MAX / 2)
     throw EOutOfMemory(Format("%s is too large to be opened", FileName.c_str()));
   FBlock = std::make_unique<TSrcTextBlock>(static_cast<size_t>(Size));
@@ -150,6 +158,23 @@ TSrcEditFileReader::TSrcEditFileReader(const std::string& FileName) {
   // A file that shrank since its size was taken ends where its data ends; one that grew is read
   // as far as it reached when opened.
   FFileSize = Stream.Read(FBlock->Data(), Size);
+  FData = FBlock->Data();
+  FDataEnd = FFileSize;
+}
+
+void TSrcEditFileReader::ReadToEnd(TStream& Stream, const std::string& FileName) {
+  std::string Data;
+  std::vector<char> Chunk(64 * 1024);
+  Stream.SetPosition(0);
+  while (int64_t N = Stream.Read(Chunk.data(), static_cast<int64_t>(Chunk.size()))) {
+    if (Data.size() + static_cast<size_t>(N) >= SIZE_MAX / 2)
+      throw EOutOfMemory(Format("%s is too large to be opened", FileName.c_str()));
+    Data.append(Chunk.data(), static_cast<size_t>(N));
+  }
+  if (Data.empty()) return;
+  FBlock = std::make_unique<TSrcTextBlock>(Data.size());
+  std::memcpy(FBlock->Data(), Data.data(), Data.size());
+  FFileSize = static_cast<int64_t>(Data.size());
   FData = FBlock->Data();
   FDataEnd = FFileSize;
 }

@@ -107,6 +107,7 @@ class TSrcEditFileReader : public TSrcEditFiler {
 
  private:
   uint64_t BreaksAt(int64_t Offset) const;
+  void ReadToEnd(TStream& Stream, const std::string& FileName);
   std::unique_ptr<TSrcTextBlock> FBlock;
   const char* FData = nullptr;
   int64_t FBufPos = 0;

@@ -3,7 +3,6 @@
 
 #include "hexview/hexeditor.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,7 +21,7 @@
 namespace {
 
 constexpr int64_t kCacheSize = 65536;
-// Working files are named Prefix + six random characters + Suffix.
+// Working files are named Prefix + the process id + "-" + six random characters + Suffix.
 constexpr std::string_view kWorkPrefix = "Quillo-";
 constexpr std::string_view kWorkSuffix = ".ZQWK";
 constexpr size_t kWorkRandom = 6;
@@ -99,18 +98,26 @@ class TBusyCursor {
   TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
-bool IsWorkingFileName(std::string_view Name) {
-  if (Name.size() != kWorkPrefix.size() + kWorkRandom + kWorkSuffix.size()) return false;
-  return Name.substr(0, kWorkPrefix.size()) == kWorkPrefix &&
-         Name.substr(Name.size() - kWorkSuffix.size()) == kWorkSuffix;
+bool IsWorkingFileName(std::string_view Name, pid_t& Pid) {
+  if (!Name.starts_with(kWorkPrefix) || !Name.ends_with(kWorkSuffix)) return false;
+  const std::string_view Middle =
+      Name.substr(kWorkPrefix.size(), Name.size() - kWorkPrefix.size() - kWorkSuffix.size());
+  const size_t Dash = Middle.find('-');
+  if (Dash == 0 || Dash > 10 || Dash == std::string_view::npos || Middle.size() != Dash + 1 + kWorkRandom)
+    return false;
+  const std::string_view Digits = Middle.substr(0, Dash);
+  if (Digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  Pid = static_cast<pid_t>(std::stoll(std::string(Digits)));
+  return true;
 }
 
 }  // namespace
 
 // ---- the working file -----------------------------------------------------------------------------
 
-// A private file in the temporary folder: created with a random name, readable and writable by the
-// user alone, and locked for as long as it is open, which tells a later run that it is still in use.
+// A private file in the temporary folder: created with a random name that holds the process id,
+// readable and writable by the user alone, and locked for as long as it is open, which tells a later
+// run that it is still in use.
 // It is read and written by offset; its name matters only for removing it.
 class THexEditor::TWorkingFile {
  public:
@@ -121,8 +128,8 @@ class THexEditor::TWorkingFile {
       LeftoversRemoved = true;
       RemoveLeftoverWorkingFiles(Folder);
     }
-    std::string Name =
-        Folder + std::string(kWorkPrefix) + std::string(kWorkRandom, 'X') + std::string(kWorkSuffix);
+    std::string Name = Folder + std::string(kWorkPrefix) + std::to_string(::getpid()) + "-" +
+                       std::string(kWorkRandom, 'X') + std::string(kWorkSuffix);
     // mkostemps makes the file with mode 0600 under a name nobody can guess, and never reuses one.
     FHandle = ::mkostemps(Name.data(), static_cast<int>(kWorkSuffix.size()), O_CLOEXEC);
     if (FHandle < 0) throw EFCreateError(Format("Cannot create file %s", Name.c_str()));
@@ -155,7 +162,7 @@ class THexEditor::TWorkingFile {
   }
 
   void Truncate(int64_t NewSize) {
-    if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) throw EWriteError("Stream write error");
+    if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) WriteFailed(errno);
   }
 
   // As many bytes as there are, up to Count.
@@ -180,53 +187,24 @@ class THexEditor::TWorkingFile {
       ssize_t N =
           ::pwrite(FHandle, P + Done, static_cast<size_t>(Count - Done), static_cast<off_t>(Offset + Done));
       if (N < 0 && errno == EINTR) continue;
-      if (N <= 0) throw EWriteError("Stream write error");
+      if (N <= 0) WriteFailed(N < 0 ? errno : EIO);
       Done += N;
     }
   }
 
-  // Replaces the contents with the whole of Source. The kernel copies file to file where it can;
-  // otherwise the bytes go through a buffer. Anything short of the whole file raises.
+  // Replaces the contents with the whole of Source. A sparse file keeps its holes, so a large file
+  // that is mostly empty costs no more than its data; anything short of the whole file raises.
   void CopyFrom(int Source, const std::string& SourceName) {
     Truncate(0);
-    struct stat St;
-    if (::fstat(Source, &St) != 0) Fail(SourceName, errno);
-    const int64_t Expected = St.st_size;
     int64_t Copied = 0;
-    bool Kernel = true;
-    std::vector<char> Buffer;
-    for (;;) {
-      if (Kernel) {
-        loff_t In = Copied, Out = Copied;
-        ssize_t N = ::copy_file_range(Source, &In, FHandle, &Out, size_t{1} << 30, 0);
-        if (N < 0 && errno == EINTR) continue;
-        if (N < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-                      errno == EBADF || errno == EPERM)) {
-          Kernel = false;
-          continue;
-        }
-        if (N < 0) Fail(SourceName, errno);
-        if (N == 0) break;
-        Copied += N;
-      } else {
-        if (Buffer.empty()) Buffer.resize(256 * 1024);
-        ssize_t N = ::pread(Source, Buffer.data(), Buffer.size(), static_cast<off_t>(Copied));
-        if (N < 0 && errno == EINTR) continue;
-        if (N < 0) Fail(SourceName, errno);
-        if (N == 0) break;
-        try {
-          WriteAt(Copied, Buffer.data(), N);
-        } catch (const EWriteError&) {
-          Fail(SourceName, errno != 0 ? errno : EIO);
-        }
-        Copied += N;
-      }
-    }
-    // A file that shrank while it was copied is not what the user opened.
-    if (Copied < Expected) Fail(SourceName, EIO);
+    if (int Err = CopyFileData(Source, FHandle, true, Copied)) Fail(SourceName, Err);
   }
 
  private:
+  [[noreturn]] void WriteFailed(int Err) const {
+    throw EWriteError(Format("Cannot write the working file %s: %s", FName.c_str(), ErrorText(Err).c_str()));
+  }
+
   [[noreturn]] void Fail(const std::string& SourceName, int Err) {
     const std::string Reason = ErrorText(Err);
     if (::ftruncate(FHandle, 0) != 0) {
@@ -240,31 +218,8 @@ class THexEditor::TWorkingFile {
   ino_t FInode = 0;
 };
 
-int THexEditor::RemoveLeftoverWorkingFiles(const std::string& AFolder) {
-  std::string Folder = AFolder.empty() ? std::string("./") : AFolder;
-  if (Folder.back() != '/') Folder += '/';
-  DIR* D = ::opendir(Folder.c_str());
-  if (D == nullptr) return 0;
-  int Removed = 0;
-  while (dirent* E = ::readdir(D)) {
-    if (!IsWorkingFileName(E->d_name)) continue;
-    const std::string Path = Folder + E->d_name;
-    struct stat Named;
-    // Only our own regular files: never a link, never another user's file.
-    if (::lstat(Path.c_str(), &Named) != 0 || !S_ISREG(Named.st_mode) || Named.st_uid != ::geteuid())
-      continue;
-    int Fd = ::open(Path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (Fd < 0) continue;
-    struct stat Opened;
-    // A view that is still open holds the lock; a file whose view went with its program does not.
-    if (::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(Fd, &Opened) == 0 && Opened.st_ino == Named.st_ino &&
-        Opened.st_dev == Named.st_dev && ::unlink(Path.c_str()) == 0) {
-      ++Removed;
-    }
-    ::close(Fd);
-  }
-  ::closedir(D);
-  return Removed;
+int THexEditor::RemoveLeftoverWorkingFiles(const std::string& Folder) {
+  return RemoveAbandonedFiles(Folder, IsWorkingFileName);
 }
 
 // ---- colours --------------------------------------------------------------------------------------

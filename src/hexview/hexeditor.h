@@ -192,8 +192,9 @@ class THexEditor : public TCustomGrid {
   // The working file while there is one, else "".
   const std::string& WorkingFileName() const;
   // Working files that an earlier run left in Folder (it crashed or was killed) are removed; those of
-  // views still open, in this or another running program, are kept. Answers how many went. Run once
-  // by the first view of a run; the program may run it at start-up too.
+  // views still open, in this or another running program, are kept (the process that made one still
+  // runs, or holds its lock). Answers how many went. Run once by the first view of a run; the
+  // program runs it at start-up too.
   static int RemoveLeftoverWorkingFiles(const std::string& Folder);
 
   // ---- TControlCore

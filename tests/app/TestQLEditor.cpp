@@ -171,6 +171,16 @@ TEST_F(QLEditorShell, StartUpOpensTheArgumentsAndEndsWithADocument) {
   EXPECT_EQ(ListWildcardFiles("sub/a.?"), TStringVector{Dir.File("sub/A.c")});
 }
 
+TEST_F(QLEditorShell, StartUpRemovesTheWorkingCopiesAKilledRunLeft) {
+  TTempDir Temp;
+  TScopedEnv Folder("TMPDIR", Temp.Path());
+  const std::string Left = "Quillo-" + std::to_string(EndedProcessId()) + "-a1b2c3.ZQWK";
+  WriteFileBytes(Temp.File(Left), "a user's bytes");
+  WriteFileBytes(Temp.File("notes.txt"), "not ours");
+  EXPECT_EQ(Start({}), "");
+  EXPECT_EQ(ListDir(Temp.Path()), "notes.txt");
+}
+
 TEST_F(QLEditorShell, OpenFileRefusesWhatIsNoFile) {
   ASSERT_EQ(::mkdir(Dir.File("folder").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo(Dir.File("pipe").c_str(), 0644), 0);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -221,18 +222,41 @@ TEST_F(QLEditorFiles, SaveKeepsPermissionsAndTakesTheNewStamp) {
 }
 
 TEST_F(QLEditorFiles, SaveAsksBeforeOverwritingAnOutsideChange) {
-  TFileTab& Tab = Open("a.c");
-  Type(Tab);
-  Rewrite(Dir.File("a.c"), "theirs\n");
+  const std::string Path = Dir.File("a.c");
   const std::string Prompt =
-      Dir.File("a.c") + " was changed by another program since it was loaded or saved.  Overwrite it?";
-  Services.Dialogs.ExpectMessage(Prompt, mtWarning, TMsgDlgButtons{mbYes, mbNo}, mrNo);
-  EXPECT_EQ(Failure([&] { Shell.Save(Tab); }), "abort");
-  EXPECT_EQ(ReadFileBytes(Dir.File("a.c")), "theirs\n");
-  EXPECT_TRUE(Tab.GetModified());
-  Services.Dialogs.ExpectMessage(Prompt, mrYes);
-  EXPECT_TRUE(Shell.Save(Tab));
-  EXPECT_EQ(ReadFileBytes(Dir.File("a.c")), "xold\n");
+      Path + " was changed by another program since it was loaded or saved.  Overwrite it?";
+  struct TCase {
+    const char* What;
+    std::function<void()> Change;
+  };
+  const TCase Cases[] = {
+      {"rewritten", [&] { Rewrite(Path, "theirs\n"); }},
+      // As version control and synchronisers do: same size, same modification time, new file.
+      {"replaced by a rename",
+       [&] {
+         WriteFileBytes(Path + ".new", "new\n");
+         struct stat Old;
+         ASSERT_EQ(::stat(Path.c_str(), &Old), 0);
+         const timespec Times[2] = {Old.st_atim, Old.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, (Path + ".new").c_str(), Times, 0), 0);
+         ASSERT_EQ(::rename((Path + ".new").c_str(), Path.c_str()), 0);
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TFileTab& Tab = Open("a.c");
+    Type(Tab);
+    C.Change();
+    const std::string Theirs = ReadFileBytes(Path);
+    Services.Dialogs.ExpectMessage(Prompt, mtWarning, TMsgDlgButtons{mbYes, mbNo}, mrNo);
+    EXPECT_EQ(Failure([&] { Shell.Save(Tab); }), "abort");
+    EXPECT_EQ(ReadFileBytes(Path), Theirs);
+    EXPECT_TRUE(Tab.GetModified());
+    Services.Dialogs.ExpectMessage(Prompt, mrYes);
+    EXPECT_TRUE(Shell.Save(Tab));
+    EXPECT_EQ(ReadFileBytes(Path), "xold\n");
+    Shell.CloseFile(Tab);
+  }
 }
 
 TEST_F(QLEditorFiles, SaveAs) {
@@ -412,6 +436,30 @@ TEST_F(QLEditorFiles, AFirstRunWritesTheDefaults) {
   EXPECT_EQ(StoredValue(Registry.Store, "UIOptions", "ToolbarVisible"), "1");
   EXPECT_EQ(StoredValue(Registry.Store, "EditWindow", "Right"), "610");
   EXPECT_EQ(StoredValue(Registry.Store, "EditWindow", "WindowState"), "0");
+}
+
+TEST_F(QLEditorFiles, AnUnreadableSettingsFileIsReportedAtStartAndLeftAlone) {
+  // Root reads any file, so the settings file is one that cannot be read as such: a pipe.
+  const std::string File = Dir.File("config/registry.reg");
+  ASSERT_EQ(::mkdir(Dir.File("config").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0);
+  TRegistryStore Store(File);
+  Store.Load();
+  TRegistryStore* Previous = SetDefaultRegistryStore(&Store);
+  Services.Dialogs.ExpectMessage(
+      "The settings file \"" + File +
+          "\" could not be read (it is not a regular file); Quillo starts with its "
+          "defaults. The file is left as it is, and settings changed now are not saved.",
+      mtWarning, TMsgDlgButtons{mbOK}, mrOk);
+  EXPECT_EQ(Failure([&] { Shell.FormCreate({}); }), "");
+  EditorOptions().TabWidth = 7;
+  EXPECT_EQ(Failure([&] { Shell.SaveSettings(); }), "");
+  SetDefaultRegistryStore(Previous);
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+  struct stat St;
+  ASSERT_EQ(::lstat(File.c_str(), &St), 0);
+  EXPECT_TRUE(S_ISFIFO(St.st_mode));
+  EXPECT_EQ(ListDir(Dir.File("config")), "registry.reg");
 }
 
 TEST_F(QLEditorFiles, SettingsWrittenOnOneRunAreReadOnTheNext) {

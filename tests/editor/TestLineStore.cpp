@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <random>
@@ -106,6 +107,25 @@ TEST(LineStoreFiles, AFailedLoadLeavesTheStoreUnchanged) {
   EXPECT_EQ(LinesOf(L), (std::vector<std::string>{"keep", "me"}));
   EXPECT_EQ(L.LineBreakFormat(), lbfLF);
   EXPECT_EQ(Log.Take(), "");
+}
+
+TEST(LineStoreFiles, AFileThatSaysItIsEmptyIsReadToItsEnd) {
+  // The files of /proc report size 0.
+  struct TCase {
+    const char* Name;
+    const char* FirstLineStart;
+    size_t AtLeast;  // bytes
+  };
+  for (const TCase& C : {TCase{"/proc/self/status", "Name:", 100}, TCase{"/proc/self/smaps", "", 1000}}) {
+    if (::access(C.Name, R_OK) != 0) GTEST_SKIP() << C.Name << " is not there";
+    TSrcEditStringList L;
+    L.LoadFromFile(C.Name);
+    ASSERT_GT(L.Count(), 0) << C.Name;
+    EXPECT_EQ(L[0].rfind(C.FirstLineStart, 0), 0u) << L[0];
+    size_t Bytes = 0;
+    for (int I = 0; I < L.Count(); ++I) Bytes += L[I].size() + 1;
+    EXPECT_GE(Bytes, C.AtLeast) << C.Name;
+  }
 }
 
 TEST(LineStoreEvents, EachChangeIsBracketedAndReportsItsIndex) {

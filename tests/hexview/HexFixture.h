@@ -18,24 +18,11 @@
 // Points TMPDIR at a folder for as long as it lives.
 class TScopedTempFolder {
  public:
-  TScopedTempFolder() {
-    const char* Old = std::getenv("TMPDIR");
-    FHadOld = Old != nullptr;
-    if (FHadOld) FOld = Old;
-    setenv("TMPDIR", FDir.Path().c_str(), 1);
-  }
-  ~TScopedTempFolder() {
-    if (FHadOld)
-      setenv("TMPDIR", FOld.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
   const TTempDir& Dir() const { return FDir; }
 
  private:
   TTempDir FDir;
-  bool FHadOld = false;
-  std::string FOld;
+  TScopedEnv FEnv{"TMPDIR", FDir.Path()};
 };
 
 // Bytes 0, 1, 2, ... N - 1 (modulo 256).

@@ -1,5 +1,4 @@
-#include <signal.h>
-#include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +7,12 @@
 #include "HexFixture.h"
 
 namespace {
+// "Quillo-" + this process's id + "-" + six random characters + ".ZQWK".
 bool IsWorkingName(const std::string& Name) {
-  return Name.size() == 18 && Name.rfind("Quillo-", 0) == 0 && Name.substr(13) == ".ZQWK";
+  const std::string Start = "Quillo-" + std::to_string(::getpid()) + "-";
+  return Name.size() == Start.size() + 11 && Name.rfind(Start, 0) == 0 && Name.ends_with(".ZQWK");
 }
+
 std::string BaseName(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
 bool Exists(const std::string& Path) {
   struct stat St;
@@ -55,20 +57,56 @@ TEST_F(WorkingCopy, LeftoversOfAnEarlierRunGoButLiveCopiesStay) {
   Load(Counting(10));
   const std::string Live = H.WorkingFileName();
   const std::string Dir = Temp.Dir().Path() + "/";
-  WriteFileBytes(Dir + "Quillo-a1B2c3.ZQWK", "left behind");
-  WriteFileBytes(Dir + "Quillo-zzzzzz.ZQWK", "left behind too");
-  WriteFileBytes(Dir + "Quillo-short.ZQWK", "not ours: the name does not fit");
-  WriteFileBytes(Dir + "notes.ZQWK", "not ours");
-  ASSERT_EQ(::symlink((Dir + "notes.ZQWK").c_str(), (Dir + "Quillo-link00.ZQWK").c_str()), 0);
+  const std::string Dead = std::to_string(EndedProcessId());
+  struct TCase {
+    std::string Name;
+    bool Goes;
+  };
+  const TCase Cases[] = {
+      {"Quillo-" + Dead + "-a1B2c3.ZQWK", true},
+      {"Quillo-" + Dead + "-zzzzzz.ZQWK", true},
+      // A view of this program that is gone, whose lock went with it.
+      {"Quillo-" + std::to_string(::getpid()) + "-q1q2q3.ZQWK", true},
+      // A program that still runs may be about to lock its new copy.
+      {"Quillo-1-a1B2c3.ZQWK", false},
+      {"Quillo-" + Dead + "-short.ZQWK", false},
+      {"Quillo-a1B2c3.ZQWK", false},
+      {"notes.ZQWK", false},
+  };
+  for (const TCase& C : Cases) WriteFileBytes(Dir + C.Name, "left behind");
+  ASSERT_EQ(::symlink((Dir + "notes.ZQWK").c_str(), (Dir + "Quillo-" + Dead + "-link00.ZQWK").c_str()), 0);
 
-  EXPECT_EQ(THexEditor::RemoveLeftoverWorkingFiles(Temp.Dir().Path()), 2);
-  EXPECT_FALSE(Exists(Dir + "Quillo-a1B2c3.ZQWK"));
-  EXPECT_FALSE(Exists(Dir + "Quillo-zzzzzz.ZQWK"));
+  EXPECT_EQ(THexEditor::RemoveLeftoverWorkingFiles(Temp.Dir().Path()), 3);
+  for (const TCase& C : Cases) EXPECT_EQ(Exists(Dir + C.Name), !C.Goes) << C.Name;
   EXPECT_TRUE(Exists(Live));  // its view holds it
   EXPECT_EQ(ReadFileBytes(Live), Counting(10));
-  EXPECT_TRUE(Exists(Dir + "Quillo-short.ZQWK"));
-  EXPECT_TRUE(Exists(Dir + "Quillo-link00.ZQWK"));
-  EXPECT_EQ(ReadFileBytes(Dir + "notes.ZQWK"), "not ours");
+  EXPECT_TRUE(Exists(Dir + "Quillo-" + Dead + "-link00.ZQWK"));
+  EXPECT_EQ(ReadFileBytes(Dir + "notes.ZQWK"), "left behind");
+}
+
+TEST_F(WorkingCopy, ASparseFileKeepsItsHolesAndAFileWithoutASizeIsReadToItsEnd) {
+  // 1 GiB of which two pieces hold data.
+  const std::string Sparse = Temp.Dir().File("sparse.img");
+  const int64_t Size = int64_t{1} << 30;
+  {
+    const int Fd = ::open(Sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(Fd, 0);
+    ASSERT_EQ(::pwrite(Fd, "head", 4, 0), 4);
+    ASSERT_EQ(::pwrite(Fd, "tail", 4, Size - 4), 4);
+    ::close(Fd);
+  }
+  ASSERT_TRUE(H.LoadFromFile(Sparse));
+  EXPECT_EQ(H.DataSize(), Size);
+  struct stat St;
+  ASSERT_EQ(::stat(H.WorkingFileName().c_str(), &St), 0);
+  EXPECT_LT(St.st_blocks * 512, 4 << 20) << "the copy wrote its holes";
+  EXPECT_EQ(H.ReadBlock(0, 5), std::string("head\0", 5));
+  EXPECT_EQ(H.ReadBlock(Size - 5, 5), std::string("\0tail", 5));
+
+  // The files of /proc say they are empty.
+  ASSERT_TRUE(H.LoadFromFile("/proc/self/status"));
+  EXPECT_GT(H.DataSize(), 0);
+  EXPECT_EQ(H.ReadBlock(0, 5), "Name:");
 }
 
 TEST_F(WorkingCopy, AFailedCopyIsReportedAndNothingIsShown) {
@@ -77,21 +115,16 @@ TEST_F(WorkingCopy, AFailedCopyIsReportedAndNothingIsShown) {
   const std::string Big = Temp.Dir().File("big.bin");
   WriteFileBytes(Big, Counting(64 * 1024));
 
-  // Files may grow to 4 KiB only, so the copy breaks off part way.
-  struct rlimit Old;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Old), 0);
-  auto* OldSignal = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit Small = Old;
-  Small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
   std::string Message;
-  try {
-    H.LoadFromFile(Big);
-  } catch (const Exception& E) {
-    Message = E.Message();
+  {
+    // Files may grow to 4 KiB only, so the copy breaks off part way.
+    TFileSizeLimit Limit(4096);
+    try {
+      H.LoadFromFile(Big);
+    } catch (const Exception& E) {
+      Message = E.Message();
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &Old);
-  ::signal(SIGXFSZ, OldSignal);
 
   EXPECT_EQ(Message.rfind("Cannot copy " + Big + " to a working file: ", 0), 0u) << Message;
   EXPECT_EQ(H.DataSize(), 0);
