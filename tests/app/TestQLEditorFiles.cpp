@@ -4,8 +4,6 @@
 // in a file there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -799,30 +797,15 @@ TEST_F(QLEditorEncrypt, AReadOnlyFileIsRefusedBeforeAnythingIsAsked) {
 // The file is written whole through the safe writer: when that fails, the old file is there byte
 // for byte, no temporary file is left, and the document's tab stays where it was.
 TEST_F(QLEditorEncrypt, AFailedReadOrWriteLeavesFileAndTab) {
-  // Writes beyond 100 bytes fail (EFBIG), for root as for anyone.
-  struct TFileSizeLimit {
-    rlimit Old{};
-    void (*OldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
-    TFileSizeLimit() {
-      ::getrlimit(RLIMIT_FSIZE, &Old);
-      rlimit Small = Old;
-      Small.rlim_cur = 100;
-      ::setrlimit(RLIMIT_FSIZE, &Small);
-    }
-    ~TFileSizeLimit() {
-      ::setrlimit(RLIMIT_FSIZE, &Old);
-      ::signal(SIGXFSZ, OldHandler);
-    }
-  };
   const std::string Plain = PlainText(1000);
   const std::string Path = Dir.File("doc.txt");
   TFileTab& Tab = Open("doc.txt", Plain);
   Open("other.txt");
   Shell.PageSelected(&Tab);
   {
-    TFileSizeLimit Limit;
+    TFileSizeLimit Limit(100);  // for root as for anyone
     ExpectPhrases("k", "k");
-    EXPECT_EQ(Failure([&] { Shell.actEncryptExecute(); }), "Stream write error");
+    EXPECT_EQ(Failure([&] { Shell.actEncryptExecute(); }), "Cannot save " + Path + ": File too large");
   }
   EXPECT_EQ(ReadFileBytes(Path), Plain);
   EXPECT_TRUE(OnlyFiles("doc.txt other.txt"));
@@ -835,9 +818,9 @@ TEST_F(QLEditorEncrypt, AFailedReadOrWriteLeavesFileAndTab) {
   TFileTab& Hex = *Shell.ActiveTab();
   Hex.SetReadOnly(false);
   {
-    TFileSizeLimit Limit;
+    TFileSizeLimit Limit(100);
     Services.Dialogs.ExpectInput("Decryption phrase", "k", true);
-    EXPECT_EQ(Failure([&] { Shell.actDecryptExecute(); }), "Stream write error");
+    EXPECT_EQ(Failure([&] { Shell.actDecryptExecute(); }), "Cannot save " + Path + ": File too large");
   }
   EXPECT_EQ(ReadFileBytes(Path), Encrypted);
   EXPECT_TRUE(OnlyFiles("doc.txt other.txt"));
