@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "highlighters/SrcEditHighlighter.h"
+#include "highlighters/SrcScanHighlighter.h"
 
 // The value TokenKind answers.
 enum TCppTokenKind : uint8_t {
@@ -38,23 +38,15 @@ enum TCppRange : uint8_t {
   crStringContinued = 10,
 };
 
-class TSrcCppHighlighter : public TSrcCustomHighlighter {
+class TSrcCppHighlighter final : public TSrcScanHighlighter {
  public:
   explicit TSrcCppHighlighter(TComponent* AOwner);
 
   const char* ClassName() const override { return "TSrcCppHighlighter"; }
 
-  TSrcHighlighterAttributes* DefaultAttribute(TSrcDefaultAttributeKind Index) const override;
-  TSrcIdentChars IdentifierChars() const override;
   TSrcHighlighterCapabilities Capabilities() const override;
   std::string LanguageName() const override;
 
-  bool AtLineEnd() const override { return FTokenID == ctkNull; }
-  TSrcEditRange CurrentRange() const override { return FRange; }
-  std::string_view TokenText() const override { return {FLine + FTokenPos, FRun - FTokenPos}; }
-  TSrcHighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return FTokenID; }
-  int TokenStart() const override { return static_cast<int>(FTokenPos); }
   void NextToken() override;
   void BeginLine(std::string_view LineText, int LineNumber) override;
   // Only the low byte counts.
@@ -77,11 +69,7 @@ class TSrcCppHighlighter : public TSrcCustomHighlighter {
   static size_t KeywordHash(std::string_view Text, size_t& Length);
 
  private:
-  // What the character under the scan position starts.
-  char At(size_t Pos) const { return Pos < FLineLen ? FLine[Pos] : '\0'; }
-  bool AtEnd() const { return FRun >= FLineLen; }
-
-  void SymbolOf(size_t Length);
+  void SymbolOf(size_t Length) { Take(ctkSymbol, Length); }
   void ScanNormal();
   void IdentProc();
   void NumberProc();
@@ -93,7 +81,6 @@ class TSrcCppHighlighter : public TSrcCustomHighlighter {
   void QuotedBody(char Delimiter, bool MayContinue);
   void DirectiveProc();
   void BlockCommentContinuation();
-  void LineEnd() { FTokenID = ctkNull; }
 
   TSrcHighlighterAttributes* FAsmAttri;
   TSrcHighlighterAttributes* FCommentAttri;
@@ -106,14 +93,6 @@ class TSrcCppHighlighter : public TSrcCustomHighlighter {
   TSrcHighlighterAttributes* FSymbolAttri;
   TSrcHighlighterAttributes* FDirecAttri;
 
-  // The walk: a view of the caller's line, the scan position and the current token.
-  const char* FLine = "";
-  size_t FLineLen = 0;
-  size_t FRun = 0;
-  size_t FTokenPos = 0;
-  TCppTokenKind FTokenID = ctkNull;
-  TCppRange FRange = crNormal;
-  int FLineNumber = 0;
   // Set when a preprocessor line hands over to a comment at its "/*", so that the comment skips
   // its opener rather than taking "/*/" for an opener followed by a closer. Lives only between
   // two tokens of one line.

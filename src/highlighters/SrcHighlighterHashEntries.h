@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "highlighters/SrcEditHighlighter.h"
+#include "highlighters/SrcScanHighlighter.h"
 #include "runtime/List.h"
 #include "runtime/StrUtils.h"
 
@@ -54,6 +54,11 @@ class TSrcHashEntryList : public TList {
   // (letter case ignored) raises Exception "Keyword "%s" already in list" and the new entry is
   // freed. A negative index raises EListError and frees the entry as well.
   void SetBucket(int Index, std::unique_ptr<TSrcHashEntry> Entry);
+
+  // The first entry of bucket Index whose keyword matches Word, or none: same length, and each
+  // pair of characters mapped to the same byte by Compare (SrcCaseSensitive, SrcIgnoreCase or the
+  // language's own map). The chain's length order ends the search at the first longer keyword.
+  const TSrcHashEntry* Find(int Index, std::string_view Word, const TSrcCharMap& Compare) const;
 
   // Frees every chain and empties the list.
   void Clear() override;

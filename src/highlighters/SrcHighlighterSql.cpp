@@ -10,23 +10,21 @@ namespace {
 // the same in both cases, so the lookup ignores case; digits, '#' and '$' all weigh 0 and match
 // one another.
 struct TSQLCharTables {
-  bool NameChars[256] = {};
-  uint8_t Weights[256] = {};
+  TSrcCharSet NameChars;
+  TSrcCharMap Weights;
 };
 
 constexpr TSQLCharTables MakeCharTables(bool MSSQL) {
   TSQLCharTables T;
-  for (int C = '0'; C <= '9'; ++C) T.NameChars[C] = true;
-  for (int C = 'A'; C <= 'Z'; ++C) {
-    T.NameChars[C] = T.NameChars[C + 32] = true;
-    T.Weights[C] = T.Weights[C + 32] = static_cast<uint8_t>(C - 'A' + 2);
-  }
-  for (uint8_t C : {'_', '#', '$'}) T.NameChars[C] = true;
-  T.Weights[uint8_t{'_'}] = 1;
+  T.NameChars = SrcWordChars;
+  T.NameChars.Set("#$", true);
+  for (unsigned C = 'A'; C <= 'Z'; ++C)
+    T.Weights.Of[C] = T.Weights.Of[C + 32] = static_cast<uint8_t>(C - 'A' + 2);
+  T.Weights.Of['_'] = 1;
   // T-SQL variables and system functions ("@@ERROR") are names of their own.
   if (MSSQL) {
-    T.NameChars[uint8_t{'@'}] = true;
-    T.Weights[uint8_t{'@'}] = 28;
+    T.NameChars.Set("@", true);
+    T.Weights.Of['@'] = 28;
   }
   return T;
 }
@@ -34,111 +32,80 @@ constexpr TSQLCharTables MakeCharTables(bool MSSQL) {
 constexpr TSQLCharTables StandardTables = MakeCharTables(false);
 constexpr TSQLCharTables MSSQLTables = MakeCharTables(true);
 
-inline uint8_t Byte(char C) { return static_cast<uint8_t>(C); }
+// What a character starts when no comment or string is open.
+enum TSQLCharClass : uint8_t {
+  scSymbol,  // one character
+  scSpace,
+  scLineBreak,     // CR or LF, a space of one character each
+  scSymbolAssign,  // '!', '%', '*', '^': doubled by a following '='
+  scQuote,
+  scApostrophe,
+  scAmpersand,
+  scBar,
+  scPlus,
+  scMinus,
+  scSlash,
+  scColon,
+  scLess,
+  scEqualOrGreater,
+  scAt,
+  scIdent,
+  scDigit,
+  scUnknown,
+};
+
+constexpr auto CharClass = TSrcCharTable<TSQLCharClass>(scSymbol)
+                               .SetRange(1, ' ', scSpace)
+                               .SetRange('0', '9', scDigit)
+                               .SetRange('A', 'Z', scIdent)
+                               .SetRange('a', 'z', scIdent)
+                               .Set("_", scIdent)
+                               .SetRange(127, 255, scUnknown)
+                               .Set(std::string_view("\0#$\\`", 5), scUnknown)
+                               .Set("\n\r", scLineBreak)
+                               .Set("!%*^", scSymbolAssign)
+                               .Set("\"", scQuote)
+                               .Set("'", scApostrophe)
+                               .Set("&", scAmpersand)
+                               .Set("|", scBar)
+                               .Set("+", scPlus)
+                               .Set("-", scMinus)
+                               .Set("/", scSlash)
+                               .Set(":", scColon)
+                               .Set("<", scLess)
+                               .Set("=>", scEqualOrGreater)
+                               .Set("@", scAt);
+
+// The characters a run of white space goes on with: a line break is a token of its own.
+constexpr auto SpaceRunChars = TSrcCharSet().SetRange(1, ' ', true).Set("\n\r", false);
+
+constexpr auto NumberChars = TSrcCharSet(SrcDigits).Set("-.", true);
 
 }  // namespace
 
 TSrcSQLHighlighter::TSrcSQLHighlighter(TComponent* AOwner)
-    : TSrcCustomHighlighter(AOwner),
-      FNameChars(StandardTables.NameChars),
-      FHashWeights(StandardTables.Weights) {
-  auto Make = [this](const char* Name, TFontStyles Style) {
-    auto Attr = std::make_unique<TSrcHighlighterAttributes>(Name);
-    Attr->SetStyle(Style);
-    return RegisterAttribute(std::move(Attr));
-  };
-  FCommentAttri = Make("Comment", {fsItalic});
-  FDataTypeAttri = Make("Data type", {fsBold});
-  FDefaultPackageAttri = Make("Default packages", {fsBold});
-  FExceptionAttri = Make("Exception", {fsItalic});
-  FFunctionAttri = Make("Function", {fsBold});
-  FIdentifierAttri = Make("Identifier", {});
-  FKeyAttri = Make("Reserved word", {fsBold});
-  FNumberAttri = Make("Number", {});
-  FPLSQLAttri = Make("Reserved word (PL/SQL)", {fsBold});
-  FSpaceAttri = Make("Space", {});
-  FSQLPlusAttri = Make("SQL*Plus command", {fsBold});
-  FStringAttri = Make("String", {});
-  FSymbolAttri = Make("Symbol", {});
-  FVariableAttri = Make("Variable", {});
+    : TSrcScanHighlighter(AOwner, stkNull, srNormal),
+      FNameChars(&StandardTables.NameChars),
+      FHashWeights(&StandardTables.Weights) {
+  FCommentAttri = AddAttribute("Comment", {stkComment}, {.Style = {fsItalic}});
+  FDataTypeAttri = AddAttribute("Data type", {stkDatatype}, {.Style = {fsBold}});
+  FDefaultPackageAttri = AddAttribute("Default packages", {stkDefaultPackage}, {.Style = {fsBold}});
+  FExceptionAttri = AddAttribute("Exception", {stkException}, {.Style = {fsItalic}});
+  FFunctionAttri = AddAttribute("Function", {stkFunction}, {.Style = {fsBold}});
+  FIdentifierAttri = AddAttribute("Identifier", {stkIdentifier, stkUnknown});
+  FKeyAttri = AddAttribute("Reserved word", {stkKey}, {.Style = {fsBold}});
+  FNumberAttri = AddAttribute("Number", {stkNumber});
+  FPLSQLAttri = AddAttribute("Reserved word (PL/SQL)", {stkPLSQL}, {.Style = {fsBold}});
+  FSpaceAttri = AddAttribute("Space", {stkSpace});
+  FSQLPlusAttri = AddAttribute("SQL*Plus command", {stkSQLPlus}, {.Style = {fsBold}});
+  FStringAttri = AddAttribute("String", {stkString});
+  FSymbolAttri = AddAttribute("Symbol", {stkSymbol});
+  FVariableAttri = AddAttribute("Variable", {stkVariable});
+  SetDefaultAttributes(FCommentAttri, FIdentifierAttri, FKeyAttri, FStringAttri, FSpaceAttri);
   WatchAttributes();
-  MakeMethodTables();
   SetDefaultFilter("SQL Files (*.sql,*.ddl,*.dml)|*.sql;*.ddl;*.dml");
-  FRange = srNormal;
   FDialect = sqlStandard;
   SetSQLDialect(sqlSybase);
-}
-
-void TSrcSQLHighlighter::MakeMethodTables() {
-  for (int I = 0; I < 256; ++I) {
-    TProcTableProc Proc = &TSrcSQLHighlighter::SymbolProc;
-    switch (I) {
-      case '\n':
-      case '\r':
-        Proc = &TSrcSQLHighlighter::BreakProc;
-        break;
-      case '!':
-      case '%':
-      case '*':
-      case '^':
-        Proc = &TSrcSQLHighlighter::SymbolAssignProc;
-        break;
-      case '"':
-        Proc = &TSrcSQLHighlighter::StringProc;
-        break;
-      case 0:
-      case '#':
-      case '$':
-      case '\\':
-      case '`':
-        Proc = &TSrcSQLHighlighter::UnknownProc;
-        break;
-      case '&':
-        Proc = &TSrcSQLHighlighter::AndSymbolProc;
-        break;
-      case '\'':
-        Proc = &TSrcSQLHighlighter::AsciiCharProc;
-        break;
-      case '+':
-        Proc = &TSrcSQLHighlighter::PlusProc;
-        break;
-      case '-':
-        Proc = &TSrcSQLHighlighter::MinusProc;
-        break;
-      case '/':
-        Proc = &TSrcSQLHighlighter::SlashProc;
-        break;
-      case ':':
-        Proc = &TSrcSQLHighlighter::ColonProc;
-        break;
-      case '<':
-        Proc = &TSrcSQLHighlighter::LowerProc;
-        break;
-      case '=':
-      case '>':
-        Proc = &TSrcSQLHighlighter::EqualProc;
-        break;
-      case '@':
-        Proc = &TSrcSQLHighlighter::AtSymbolProc;
-        break;
-      case '_':
-        Proc = &TSrcSQLHighlighter::IdentProc;
-        break;
-      case '|':
-        Proc = &TSrcSQLHighlighter::OrSymbolProc;
-        break;
-      default:
-        if (I <= ' ')
-          Proc = &TSrcSQLHighlighter::SpaceProc;
-        else if (I >= '0' && I <= '9')
-          Proc = &TSrcSQLHighlighter::NumberProc;
-        else if ((I >= 'A' && I <= 'Z') || (I >= 'a' && I <= 'z'))
-          Proc = &TSrcSQLHighlighter::IdentProc;
-        else if (I >= 127)
-          Proc = &TSrcSQLHighlighter::UnknownProc;
-    }
-    FProcTable[I] = Proc;
-  }
 }
 
 // ---- vocabulary ------------------------------------------------------------------------------------
@@ -148,8 +115,8 @@ void TSrcSQLHighlighter::SetSQLDialect(TSQLDialect Value) {
   FDialect = Value;
   FKeywords.Clear();
   const TSQLCharTables& Tables = Value == sqlMSSQL7 ? MSSQLTables : StandardTables;
-  FNameChars = Tables.NameChars;
-  FHashWeights = Tables.Weights;
+  FNameChars = &Tables.NameChars;
+  FHashWeights = &Tables.Weights;
   const TSrcIdentChars WordChars = IdentifierChars();
   auto Add = [&](TSQLTokenKind Kind, const char* Text) {
     EnumerateKeywords(Kind, Text, WordChars, &TSrcSQLHighlighter::DoAddKeyword, this);
@@ -205,41 +172,31 @@ void TSrcSQLHighlighter::DoAddKeyword(TSrcCustomHighlighter* Highlighter, std::s
 
 int TSrcSQLHighlighter::KeyHash(std::string_view AKeyword) const {
   unsigned Hash = 0;
-  for (char C : AKeyword) Hash = (Hash * 2 + FHashWeights[Byte(C)]) & 0xFFFFFF;
+  for (char C : AKeyword) Hash = (Hash * 2 + (*FHashWeights)[C]) & 0xFFFFFF;
   return static_cast<int>(Hash & 0xFF);
 }
 
-TSQLTokenKind TSrcSQLHighlighter::Lookup(const char* Word, size_t Length, unsigned Hash) const {
+TSQLTokenKind TSrcSQLHighlighter::Lookup(std::string_view Word, unsigned Hash) const {
   // Comparison always uses the standard weights, also where the hash gave '@' a weight of its own.
-  const uint8_t* Weights = StandardTables.Weights;
-  for (const TSrcHashEntry* Entry = FKeywords.Bucket(static_cast<int>(Hash)); Entry != nullptr;
-       Entry = Entry->Next()) {
-    const size_t KeyLen = static_cast<size_t>(Entry->KeyLen());
-    if (KeyLen > Length) break;
-    if (KeyLen < Length) continue;
-    const char* Key = Entry->Keyword().data();
-    size_t I = 0;
-    while (I < Length && Weights[Byte(Word[I])] == Weights[Byte(Key[I])]) ++I;
-    if (I == Length) return static_cast<TSQLTokenKind>(Entry->Kind());
-  }
-  return stkIdentifier;
+  const TSrcHashEntry* Entry = FKeywords.Find(static_cast<int>(Hash), Word, StandardTables.Weights);
+  return Entry != nullptr ? static_cast<TSQLTokenKind>(Entry->Kind()) : stkIdentifier;
 }
 
 TSQLTokenKind TSrcSQLHighlighter::IdentKind() {
   const size_t Start = FRun;
   unsigned Hash = 0;
-  while (FRun < FLineLen && FNameChars[Byte(FLine[FRun])]) {
-    Hash = (Hash * 2 + FHashWeights[Byte(FLine[FRun])]) & 0xFFFFFF;
+  while (FRun < FLineLen && (*FNameChars)[FLine[FRun]]) {
+    Hash = (Hash * 2 + (*FHashWeights)[FLine[FRun]]) & 0xFFFFFF;
     ++FRun;
   }
-  return Lookup(FLine + Start, FRun - Start, Hash & 0xFF);
+  return Lookup(TextFrom(Start), Hash & 0xFF);
 }
 
 bool TSrcSQLHighlighter::MatchesKeyword(std::string_view AKeyword) const {
   if (AKeyword.empty()) return false;
   for (char C : AKeyword)
-    if (!FNameChars[Byte(C)]) return false;
-  switch (Lookup(AKeyword.data(), AKeyword.size(), static_cast<unsigned>(KeyHash(AKeyword)))) {
+    if (!(*FNameChars)[C]) return false;
+  switch (Lookup(AKeyword, static_cast<unsigned>(KeyHash(AKeyword)))) {
     case stkDatatype:
     case stkDefaultPackage:
     case stkException:
@@ -254,27 +211,8 @@ bool TSrcSQLHighlighter::MatchesKeyword(std::string_view AKeyword) const {
 
 // ---- language facts --------------------------------------------------------------------------------
 
-TSrcHighlighterAttributes* TSrcSQLHighlighter::DefaultAttribute(TSrcDefaultAttributeKind Index) const {
-  switch (Index) {
-    case daComment:
-      return FCommentAttri;
-    case daIdentifier:
-      return FIdentifierAttri;
-    case daKeyword:
-      return FKeyAttri;
-    case daString:
-      return FStringAttri;
-    case daWhitespace:
-      return FSpaceAttri;
-  }
-  return nullptr;
-}
-
 TSrcIdentChars TSrcSQLHighlighter::IdentifierChars() const {
-  TSrcIdentChars Result;
-  for (int C = '0'; C <= '9'; ++C) Result.set(static_cast<size_t>(C));
-  for (int C = 'A'; C <= 'Z'; ++C) Result.set(static_cast<size_t>(C)).set(static_cast<size_t>(C + 32));
-  Result.set('_');
+  TSrcIdentChars Result = ToIdentChars(SrcWordChars);
   if (FDialect == sqlMSSQL7) Result.set('@');
   if (FDialect == sqlOracle) Result.set('#').set('$');
   return Result;
@@ -284,78 +222,63 @@ std::string TSrcSQLHighlighter::LanguageName() const { return "SQL"; }
 
 // ---- the walk --------------------------------------------------------------------------------------
 
-TSrcHighlighterAttributes* TSrcSQLHighlighter::TokenAttribute() const {
-  switch (FTokenID) {
-    case stkComment:
-      return FCommentAttri;
-    case stkDatatype:
-      return FDataTypeAttri;
-    case stkDefaultPackage:
-      return FDefaultPackageAttri;
-    case stkException:
-      return FExceptionAttri;
-    case stkFunction:
-      return FFunctionAttri;
-    case stkIdentifier:
-    case stkUnknown:
-      return FIdentifierAttri;
-    case stkKey:
-      return FKeyAttri;
-    case stkNull:
-      return nullptr;
-    case stkNumber:
-      return FNumberAttri;
-    case stkPLSQL:
-      return FPLSQLAttri;
-    case stkSpace:
-      return FSpaceAttri;
-    case stkSQLPlus:
-      return FSQLPlusAttri;
-    case stkString:
-      return FStringAttri;
-    case stkSymbol:
-      return FSymbolAttri;
-    case stkVariable:
-      return FVariableAttri;
-  }
-  return nullptr;
-}
-
-void TSrcSQLHighlighter::BeginLine(std::string_view LineText, int LineNumber) {
-  FLine = LineText.empty() ? "" : LineText.data();
-  FLineLen = LineText.size();
-  FRun = 0;
-  FLineNumber = LineNumber;
-  NextToken();
-}
-
 void TSrcSQLHighlighter::RestoreRange(TSrcEditRange Value) {
-  FRange = Value == srComment || Value == srString ? static_cast<TSQLRange>(Value) : srNormal;
+  FRange = Value == srComment || Value == srString ? Value : srNormal;
 }
-
-void TSrcSQLHighlighter::ClearRange() { FRange = srNormal; }
 
 void TSrcSQLHighlighter::NextToken() {
   FTokenPos = FRun;
-  if (FRun >= FLineLen) {
-    FTokenID = stkNull;
-    return;
-  }
+  if (AtEnd()) return EndOfLine();
   // An open comment or string goes on, except at a line-break character, which the table takes.
-  if (FRange == srComment && !AtRunEnd())
-    CommentContinuation();
-  else if (FRange == srString && !AtRunEnd())
-    StringContinuation();
-  else
-    (this->*FProcTable[Byte(FLine[FRun])])();
-}
-
-void TSrcSQLHighlighter::SkipNameChars() {
-  while (FRun < FLineLen && FNameChars[Byte(FLine[FRun])]) ++FRun;
+  if (FRange == srComment && !AtRunEnd()) return CommentContinuation();
+  if (FRange == srString && !AtRunEnd()) return StringContinuation();
+  const char Next = At(FRun + 1);
+  switch (CharClass[FLine[FRun]]) {
+    case scSymbol:
+      return SymbolOf(1);
+    case scSpace:
+      return SpaceProc();
+    case scLineBreak:
+      return Take(stkSpace, 1);
+    case scSymbolAssign:
+      return SymbolOf(Next == '=' ? 2 : 1);
+    case scQuote:
+      return StringProc();
+    case scApostrophe:
+      ++FRun;
+      FRange = srString;
+      return StringContinuation();
+    case scAmpersand:
+      return SymbolOf(Next == '&' || Next == '=' ? 2 : 1);
+    case scBar:
+      return SymbolOf(Next == '|' || Next == '=' ? 2 : 1);
+    case scPlus:
+      return SymbolOf(Next == '+' || Next == '=' ? 2 : 1);
+    case scMinus:
+      return MinusProc();
+    case scSlash:
+      return SlashProc();
+    case scColon:
+      return ColonProc();
+    case scLess:
+      if (Next == '<') return SymbolOf(At(FRun + 2) == '=' ? 3 : 2);
+      return SymbolOf(Next == '=' ? 2 : 1);
+    case scEqualOrGreater:
+      return SymbolOf(Next == '=' || Next == '>' ? 2 : 1);
+    case scAt:
+      return AtSymbolProc();
+    case scIdent:
+      return IdentProc();
+    case scDigit:
+      return NumberProc();
+    case scUnknown:
+      break;
+  }
+  Take(stkUnknown, 1);
 }
 
 void TSrcSQLHighlighter::CommentContinuation() {
-  FTokenID = stkComment;
+  FTokenKind = stkComment;
   while (!AtRunEnd()) {
     if (FLine[FRun] == '*' && At(FRun + 1) == '/') {
       FRun += 2;
@@ -367,7 +290,7 @@ void TSrcSQLHighlighter::CommentContinuation() {
 }
 
 void TSrcSQLHighlighter::StringContinuation() {
-  FTokenID = stkString;
+  FTokenKind = stkString;
   while (!AtRunEnd()) {
     if (FLine[FRun++] == '\'') {
       FRange = srNormal;
@@ -376,14 +299,8 @@ void TSrcSQLHighlighter::StringContinuation() {
   }
 }
 
-void TSrcSQLHighlighter::AsciiCharProc() {
-  ++FRun;
-  FRange = srString;
-  StringContinuation();
-}
-
 void TSrcSQLHighlighter::StringProc() {
-  FTokenID = stkString;
+  FTokenKind = stkString;
   ++FRun;
   while (!AtRunEnd()) {
     const char C = FLine[FRun];
@@ -398,43 +315,29 @@ void TSrcSQLHighlighter::StringProc() {
 }
 
 void TSrcSQLHighlighter::IdentProc() {
-  FTokenID = IdentKind();
+  FTokenKind = IdentKind();
   // A comment word (REM) makes the rest of the line a remark.
-  if (FTokenID == stkComment) SkipToRunEnd();
+  if (FTokenKind == stkComment) SkipToRunEnd();
 }
 
 void TSrcSQLHighlighter::NumberProc() {
-  FTokenID = stkNumber;
+  FTokenKind = stkNumber;
   ++FRun;
-  while (FRun < FLineLen) {
-    const char C = FLine[FRun];
-    if (C == '.') {
-      if (At(FRun + 1) == '.') break;
-    } else if (C != '-' && (C < '0' || C > '9')) {
-      break;
-    }
+  while (FRun < FLineLen && NumberChars[FLine[FRun]]) {
+    // "1..2" is a number, a range symbol and another number.
+    if (FLine[FRun] == '.' && At(FRun + 1) == '.') break;
     ++FRun;
   }
 }
 
 void TSrcSQLHighlighter::SpaceProc() {
-  FTokenID = stkSpace;
-  ++FRun;
-  while (FRun < FLineLen) {
-    const uint8_t C = Byte(FLine[FRun]);
-    if (C == 0 || C == '\n' || C == '\r' || C > ' ') break;
-    ++FRun;
-  }
-}
-
-void TSrcSQLHighlighter::BreakProc() {
-  FTokenID = stkSpace;
-  ++FRun;
+  Take(stkSpace, 1);
+  SkipWhile(SpaceRunChars);
 }
 
 void TSrcSQLHighlighter::MinusProc() {
   if (At(FRun + 1) == '-') {
-    FTokenID = stkComment;
+    FTokenKind = stkComment;
     SkipToRunEnd();
   } else {
     SymbolOf(1);
@@ -457,69 +360,30 @@ void TSrcSQLHighlighter::SlashProc() {
   }
 }
 
+void TSrcSQLHighlighter::VariableProc() {
+  ++FRun;
+  SkipWhile(*FNameChars);
+  FTokenKind = stkVariable;
+}
+
 void TSrcSQLHighlighter::ColonProc() {
   // Oracle and Ingres bind variables (":name"); elsewhere a colon is punctuation.
-  if (FDialect == sqlOracle || FDialect == sqlIngres) {
-    ++FRun;
-    SkipNameChars();
-    FTokenID = stkVariable;
-  } else {
+  if (FDialect == sqlOracle || FDialect == sqlIngres)
+    VariableProc();
+  else
     SymbolOf(1);
-  }
 }
 
 void TSrcSQLHighlighter::AtSymbolProc() {
   switch (FDialect) {
     case sqlMSSQL7:
-      if (At(FRun + 1) == '@') {
-        IdentProc();  // a system function such as @@ERROR, or an identifier
-        return;
-      }
+      if (At(FRun + 1) == '@') return IdentProc();  // a system function such as @@ERROR, or an identifier
       break;
     case sqlMySQL:
     case sqlOracle:
-      SymbolOf(1);
-      return;
+      return SymbolOf(1);
     default:
       break;
   }
-  ++FRun;
-  SkipNameChars();
-  FTokenID = stkVariable;
+  VariableProc();
 }
-
-void TSrcSQLHighlighter::SymbolAssignProc() { SymbolOf(At(FRun + 1) == '=' ? 2 : 1); }
-
-void TSrcSQLHighlighter::AndSymbolProc() {
-  const char Next = At(FRun + 1);
-  SymbolOf(Next == '&' || Next == '=' ? 2 : 1);
-}
-
-void TSrcSQLHighlighter::OrSymbolProc() {
-  const char Next = At(FRun + 1);
-  SymbolOf(Next == '|' || Next == '=' ? 2 : 1);
-}
-
-void TSrcSQLHighlighter::PlusProc() {
-  const char Next = At(FRun + 1);
-  SymbolOf(Next == '+' || Next == '=' ? 2 : 1);
-}
-
-void TSrcSQLHighlighter::LowerProc() {
-  if (At(FRun + 1) == '<')
-    SymbolOf(At(FRun + 2) == '=' ? 3 : 2);
-  else
-    SymbolOf(At(FRun + 1) == '=' ? 2 : 1);
-}
-
-void TSrcSQLHighlighter::EqualProc() {
-  const char Next = At(FRun + 1);
-  SymbolOf(Next == '=' || Next == '>' ? 2 : 1);
-}
-
-void TSrcSQLHighlighter::UnknownProc() {
-  FTokenID = stkUnknown;
-  ++FRun;
-}
-
-void TSrcSQLHighlighter::SymbolProc() { SymbolOf(1); }

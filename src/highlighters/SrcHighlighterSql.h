@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "highlighters/SrcEditHighlighter.h"
 #include "highlighters/SrcHighlighterHashEntries.h"
+#include "highlighters/SrcScanHighlighter.h"
 
 enum TSQLDialect : uint8_t {
   sqlStandard = 0,
@@ -49,33 +49,24 @@ enum TSQLRange : uint8_t {
   srString = 2,   // inside a string in apostrophes
 };
 
-class TSrcSQLHighlighter : public TSrcCustomHighlighter {
+class TSrcSQLHighlighter final : public TSrcScanHighlighter {
  public:
   // A new highlighter speaks sqlSybase; the main window switches it to sqlStandard.
   explicit TSrcSQLHighlighter(TComponent* AOwner);
 
   const char* ClassName() const override { return "TSrcSQLHighlighter"; }
 
-  TSrcHighlighterAttributes* DefaultAttribute(TSrcDefaultAttributeKind Index) const override;
   // Digits, letters and '_'; sqlMSSQL7 adds '@', sqlOracle '#' and '$'.
   TSrcIdentChars IdentifierChars() const override;
   std::string LanguageName() const override;
 
-  bool AtLineEnd() const override { return FTokenID == stkNull; }
-  TSrcEditRange CurrentRange() const override { return FRange; }
-  std::string_view TokenText() const override { return {FLine + FTokenPos, FRun - FTokenPos}; }
-  TSrcHighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return FTokenID; }
-  int TokenStart() const override { return static_cast<int>(FTokenPos); }
   // True for the words of the list shown as data types, default packages, exceptions, functions
   // and reserved words (plain and PL/SQL); false for comment words, SQL*Plus commands, unknown
   // words and anything that is not a single run of name characters.
   bool MatchesKeyword(std::string_view AKeyword) const override;
   void NextToken() override;
-  void BeginLine(std::string_view LineText, int LineNumber) override;
   // A value that is no range of this highlighter counts as srNormal.
   void RestoreRange(TSrcEditRange Value) override;
-  void ClearRange() override;
 
   // Choosing another dialect rebuilds the keyword list and the character tables and fires the
   // change chain; choosing the current one does nothing.
@@ -105,62 +96,38 @@ class TSrcSQLHighlighter : public TSrcCustomHighlighter {
   int KeyHash(std::string_view AKeyword) const;
 
  private:
-  using TProcTableProc = void (TSrcSQLHighlighter::*)();
-
   // The add routine handed to EnumerateKeywords.
   static void DoAddKeyword(TSrcCustomHighlighter* Highlighter, std::string_view AKeyword, int AKind);
-  void MakeMethodTables();
   // The kind of the run of name characters at FRun (advanced past it): a word of the list or an
   // identifier.
   TSQLTokenKind IdentKind();
-  TSQLTokenKind Lookup(const char* Word, size_t Length, unsigned Hash) const;
+  TSQLTokenKind Lookup(std::string_view Word, unsigned Hash) const;
 
-  // What the character at Pos is; a NUL past the end, so that look-ahead never leaves the line.
-  char At(size_t Pos) const { return Pos < FLineLen ? FLine[Pos] : '\0'; }
   // Where a comment or string stops: the end of the line, or a CR or LF, which then is a space of
-  // its own (lines from the line store hold neither). The end of the line is its length: a NUL
-  // inside it is a character like any other, so the tokens always cover the whole line.
-  bool AtRunEnd() const {
-    if (FRun >= FLineLen) return true;
-    const char C = FLine[FRun];
-    return C == '\r' || C == '\n';
-  }
+  // its own (lines from the line store hold neither).
+  bool AtRunEnd() const { return AtEnd() || IsLineBreak(FLine[FRun]); }
   void SkipToRunEnd() {
     while (!AtRunEnd()) ++FRun;
   }
-  void SkipNameChars();
-  void SymbolOf(size_t Length) {
-    FRun += Length;
-    FTokenID = stkSymbol;
-  }
+  void SymbolOf(size_t Length) { Take(stkSymbol, Length); }
 
-  void AndSymbolProc();
-  void AsciiCharProc();
   void AtSymbolProc();
-  void BreakProc();
   void ColonProc();
   void CommentContinuation();
-  void EqualProc();
   void IdentProc();
-  void LowerProc();
   void MinusProc();
   void NumberProc();
-  void OrSymbolProc();
-  void PlusProc();
   void SlashProc();
   void SpaceProc();
   void StringContinuation();
   void StringProc();
-  void SymbolAssignProc();
-  void SymbolProc();
-  void UnknownProc();
+  void VariableProc();
 
-  TProcTableProc FProcTable[256];
   TSrcHashEntryList FKeywords;
   TSQLDialect FDialect = sqlStandard;
   // The character tables of the dialect: which characters make up names, and their hash weights.
-  const bool* FNameChars;
-  const uint8_t* FHashWeights;
+  const TSrcCharSet* FNameChars;
+  const TSrcCharMap* FHashWeights;
 
   TSrcHighlighterAttributes* FCommentAttri;
   TSrcHighlighterAttributes* FDataTypeAttri;
@@ -176,13 +143,4 @@ class TSrcSQLHighlighter : public TSrcCustomHighlighter {
   TSrcHighlighterAttributes* FStringAttri;
   TSrcHighlighterAttributes* FSymbolAttri;
   TSrcHighlighterAttributes* FVariableAttri;
-
-  // The walk: a view of the caller's line, the scan position and the current token.
-  const char* FLine = "";
-  size_t FLineLen = 0;
-  size_t FRun = 0;
-  size_t FTokenPos = 0;
-  TSQLTokenKind FTokenID = stkNull;
-  TSQLRange FRange = srNormal;
-  int FLineNumber = 0;
 };
