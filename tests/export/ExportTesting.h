@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Golden.h"
+#include "TestFiles.h"
 #include "app/ExportCommand.h"
 #include "app/QLEditorFiles.h"
 #include "editor/SrcEditTextBuffer.h"
@@ -243,23 +242,6 @@ inline std::string RtfProblem(const std::string& Rtf) {
     }
   }
   return Depth == 0 ? "" : "unclosed group";
-}
-
-inline std::string ReadText(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
-
-// Compares with the golden file; QUILLO_UPDATE_GOLDEN=1 rewrites it instead.
-inline void ExpectGolden(const std::string& GoldenFile, const std::string& Actual) {
-  const char* Update = std::getenv("QUILLO_UPDATE_GOLDEN");
-  if (Update != nullptr && std::string(Update) == "1") {
-    std::ofstream(GoldenFile, std::ios::binary) << Actual;
-    return;
-  }
-  EXPECT_EQ(ReadText(GoldenFile), Actual) << GoldenFile << " differs; QUILLO_UPDATE_GOLDEN=1 rewrites it";
 }
 
 }  // namespace exptest

@@ -34,7 +34,7 @@ TEST(HTMLExport, WorkedExample) {
   exptest::TMainWindow W;
   const std::string Dir = exptest::DataDir + "one-line/";
   const std::string Html = exptest::ExportFileAsMainWindow<TSrcExporterHTML>(W.Cpp(), Dir + "a.cpp");
-  EXPECT_EQ(Html, exptest::ReadText(Dir + "a.html"));
+  EXPECT_EQ(Html, ReadFileBytes(Dir + "a.html"));
   EXPECT_EQ(ShownWrongly(Html, W.Cpp(), "int x;"), "");
 }
 
@@ -43,7 +43,7 @@ TEST(HTMLExport, SampleMatchesGolden) {
   const std::string Html =
       exptest::ExportFileAsMainWindow<TSrcExporterHTML>(W.Cpp(), exptest::DataDir + "sample.cpp");
   EXPECT_EQ(exptest::HtmlProblem(Html), "");
-  exptest::ExpectGolden(exptest::DataDir + "sample.html", Html);
+  ExpectGolden(exptest::DataDir + "sample.html", Html);
 }
 
 TEST(HTMLExport, EscapesEveryCharacterTheMarkupOrACharacterSetCouldChange) {
@@ -119,7 +119,7 @@ TEST(HTMLExport, FontSizeAndFragment) {
 
 TEST(HTMLExport, ShownRightWhateverTheAttributes) {
   exptest::TMainWindow W;
-  const std::string Sample = exptest::ReadText(exptest::DataDir + "sample.cpp");
+  const std::string Sample = ReadFileBytes(exptest::DataDir + "sample.cpp");
   const auto Lines = exptest::LinesOf(Sample);
   for (unsigned Seed = 0; Seed < 300; ++Seed) {
     exptest::ScrambleAttributes(W.Cpp(), Seed);

@@ -29,7 +29,7 @@ TEST(RTFExport, WorkedExample) {
   exptest::TMainWindow W;
   const std::string Dir = exptest::DataDir + "one-line/";
   EXPECT_EQ(exptest::ExportFileAsMainWindow<TSrcExporterRTF>(W.Cpp(), Dir + "a.cpp"),
-            exptest::ReadText(Dir + "a.rtf"));
+            ReadFileBytes(Dir + "a.rtf"));
 }
 
 TEST(RTFExport, SampleMatchesGolden) {
@@ -37,7 +37,7 @@ TEST(RTFExport, SampleMatchesGolden) {
   const std::string Rtf =
       exptest::ExportFileAsMainWindow<TSrcExporterRTF>(W.Cpp(), exptest::DataDir + "sample.cpp");
   EXPECT_EQ(exptest::RtfProblem(Rtf), "");
-  exptest::ExpectGolden(exptest::DataDir + "sample.rtf", Rtf);
+  ExpectGolden(exptest::DataDir + "sample.rtf", Rtf);
 }
 
 TEST(RTFExport, EscapesGroupsAndBackslashesOnly) {
@@ -124,7 +124,7 @@ TEST(RTFExport, ControlWords) {
 
 TEST(RTFExport, WellFormedWhateverTheAttributes) {
   exptest::TMainWindow W;
-  const std::string Sample = exptest::ReadText(exptest::DataDir + "sample.cpp");
+  const std::string Sample = ReadFileBytes(exptest::DataDir + "sample.cpp");
   for (unsigned Seed = 0; Seed < 100; ++Seed) {
     exptest::ScrambleAttributes(W.Cpp(), Seed);
     TSrcExporterRTF R(nullptr);

@@ -23,6 +23,17 @@ std::string KindName(int Kind) {
   return Names[Kind];
 }
 
+std::string RangeName(TSrcEditRange Range) {
+  return hltest::NameIn({{crNormal, "crNormal"},
+                         {crBlockComment, "crBlockComment"},
+                         {crDirectiveContinued, "crDirectiveContinued"},
+                         {crDirectiveComment, "crDirectiveComment"},
+                         {crStringContinued, "crStringContinued"}},
+                        Range);
+}
+
+const hltest::TNames Names{KindName, RangeName};
+
 // The tokens of one line as "Kind[text] Kind[text] ... | end range", kinds without their prefix.
 std::string Walk(TSrcCppHighlighter& HL, const std::string& Line, TSrcEditRange Start = crNormal) {
   HL.RestoreRange(Start);
@@ -35,7 +46,7 @@ std::string Walk(TSrcCppHighlighter& HL, const std::string& Line, TSrcEditRange 
   return Out + "| " + std::to_string(HL.CurrentRange());
 }
 
-const char* const GoldenHeader =
+const std::string GoldenHeader =
     "# Tokens of sample.cpp: \"line N [text]\", one \"<kind> [<text>]\" per token, then the range at the\n"
     "# line's end. \\xHH is a byte outside printable ASCII, \\\\ a backslash.\n"
     "# QUILLO_UPDATE_GOLDEN=1 rewrites this file.\n";
@@ -45,17 +56,17 @@ const char* const GoldenHeader =
 TEST(CppHighlighter, SampleMatchesGoldenTokens) {
   TSrcCppHighlighter HL(nullptr);
   const auto Lines = hltest::LoadLines(DataDir + "sample.cpp");
-  const std::string Whole = hltest::DumpDocument(HL, Lines, KindName);
-  hltest::ExpectGolden(DataDir + "sample.tokens", GoldenHeader, Whole);
+  const std::string Whole = hltest::DumpDocument(HL, Lines, Names);
+  ExpectGolden(DataDir + "sample.tokens", GoldenHeader + Whole);
 
   // The editor walks each line on its own from its stored range; nothing may depend on the walk
   // before. And CR LF line ends must not show in the tokens.
-  EXPECT_EQ(hltest::DumpLineByLine(HL, Lines, KindName), Whole);
+  EXPECT_EQ(hltest::DumpLineByLine(HL, Lines, Names), Whole);
   TTempDir Dir;
   std::string CrLf;
   for (const auto& L : Lines) CrLf += L + "\r\n";
   WriteFileBytes(Dir.File("crlf.cpp"), CrLf);
-  EXPECT_EQ(hltest::DumpDocument(HL, hltest::LoadLines(Dir.File("crlf.cpp")), KindName), Whole);
+  EXPECT_EQ(hltest::DumpDocument(HL, hltest::LoadLines(Dir.File("crlf.cpp")), Names), Whole);
 }
 
 TEST(CppHighlighter, TokensOfSingleLines) {

@@ -23,6 +23,12 @@ std::string KindName(int Kind) {
   return Kind >= 0 && Kind <= stkVariable ? Names[Kind] : "?" + std::to_string(Kind);
 }
 
+std::string RangeName(TSrcEditRange Range) {
+  return hltest::NameIn({{srNormal, "srNormal"}, {srComment, "srComment"}, {srString, "srString"}}, Range);
+}
+
+const hltest::TNames Names{KindName, RangeName};
+
 const std::string DataDir = std::string(QUILLO_TEST_DATA_DIR) + "/highlighters/sql/";
 
 const struct TSample {
@@ -48,8 +54,8 @@ TEST(SqlHighlighter, SamplesGiveTheirGoldenTokens) {
                                "# token, then the range at the line's end. \\xHH is a byte outside printable "
                                "ASCII, \\\\ a backslash.\n"
                                "# QUILLO_UPDATE_GOLDEN=1 rewrites this file.\n";
-    hltest::ExpectGolden(DataDir + Name.substr(0, Name.size() - 4) + ".tokens", Header,
-                         hltest::DumpDocument(HL, Lines, KindName));
+    ExpectGolden(DataDir + Name.substr(0, Name.size() - 4) + ".tokens",
+                 Header + hltest::DumpDocument(HL, Lines, Names));
   }
 }
 
@@ -59,7 +65,7 @@ TEST(SqlHighlighter, LineByLineWalksEqualTheWholeDocumentWalk) {
     SCOPED_TRACE(S.File);
     HL.SetSQLDialect(S.Dialect);
     const auto Lines = hltest::LoadLines(DataDir + S.File);
-    EXPECT_EQ(hltest::DumpLineByLine(HL, Lines, KindName), hltest::DumpDocument(HL, Lines, KindName));
+    EXPECT_EQ(hltest::DumpLineByLine(HL, Lines, Names), hltest::DumpDocument(HL, Lines, Names));
   }
 }
 
@@ -78,9 +84,9 @@ TEST(SqlHighlighter, CrLfAndCrGiveTheSameTokensAsLf) {
     }
     WriteFileBytes(Dir.File("crlf.sql"), CrLf);
     WriteFileBytes(Dir.File("cr.sql"), Cr);
-    const std::string Expected = hltest::DumpDocument(HL, hltest::LoadLines(DataDir + S.File), KindName);
-    EXPECT_EQ(hltest::DumpDocument(HL, hltest::LoadLines(Dir.File("crlf.sql")), KindName), Expected);
-    EXPECT_EQ(hltest::DumpDocument(HL, hltest::LoadLines(Dir.File("cr.sql")), KindName), Expected);
+    const std::string Expected = hltest::DumpDocument(HL, hltest::LoadLines(DataDir + S.File), Names);
+    EXPECT_EQ(hltest::DumpDocument(HL, hltest::LoadLines(Dir.File("crlf.sql")), Names), Expected);
+    EXPECT_EQ(hltest::DumpDocument(HL, hltest::LoadLines(Dir.File("cr.sql")), Names), Expected);
   }
 }
 
