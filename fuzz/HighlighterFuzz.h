@@ -3,7 +3,9 @@
 // rules hold for every language. Every line's tokens must lie inside the line, follow each other
 // without gap or overlap and cover it exactly; walking each line alone from its stored range (the
 // editor's way, here last line first) must give the same tokens and ranges as one walk of the
-// whole document. A target adds what its own language promises through two checks of its own.
+// whole document, and so must the range scan, which skips through lines without reading tokens:
+// the range after a line depends only on the range before it and the line's text. A target adds
+// what its own language promises through two checks of its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/SrcEditTypes.h"
 #include "highlighters/SrcEditHighlighter.h"
 
 namespace highlighterfuzz {
@@ -77,7 +78,6 @@ TLineWalk WalkLine(TSrcCustomHighlighter& HL, std::string_view Line, const TChec
     Check(HL.TokenStart() >= 0 && static_cast<size_t>(HL.TokenStart()) == Pos);
     Check(Text.data() == Line.data() + Pos && Text.size() <= Line.size() - Pos);
     CheckToken(Text);
-    Check(HL.TokenAttribute() != nullptr);
     W.Tokens.push_back({HL.TokenStart(), Text.size(), HL.TokenKind()});
     Pos += Text.size();
     // An empty token is never followed by another; more tokens than this means the walk is stuck.
@@ -93,6 +93,18 @@ TLineWalk WalkLine(TSrcCustomHighlighter& HL, std::string_view Line, const TChec
   HL.NextToken();
   Check(HL.AtLineEnd() && HL.CurrentRange() == W.EndRange);
   return W;
+}
+
+// The range scan the editor runs after an edit must agree with the walk.
+inline void CheckRangeScan(TSrcCustomHighlighter& HL, const std::vector<std::string_view>& Lines,
+                           const TDocumentWalk& Whole) {
+  HL.ClearRange();
+  for (size_t I = 0; I < Lines.size(); ++I) {
+    Check(HL.CurrentRange() == Whole.StartRanges[I]);
+    HL.BeginLine(Lines[I], static_cast<int>(I));
+    HL.SkipToLineEnd();
+    Check(HL.CurrentRange() == Whole.Lines[I].EndRange);
+  }
 }
 
 // One walk of the whole document, then each line alone, last line first, from its stored range.
@@ -113,7 +125,13 @@ TDocumentWalk WalkDocument(TSrcCustomHighlighter& HL, const std::vector<std::str
     }
     Check(WalkLine(HL, Lines[I], CheckToken, CheckEnd) == Whole.Lines[I]);
   }
+  CheckRangeScan(HL, Lines, Whole);
   return Whole;
+}
+
+inline TDocumentWalk WalkDocument(TSrcCustomHighlighter& HL, const std::vector<std::string_view>& Lines) {
+  return WalkDocument(
+      HL, Lines, [](std::string_view) {}, [](TSrcEditRange) {});
 }
 
 }  // namespace highlighterfuzz

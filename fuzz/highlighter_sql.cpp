@@ -1,5 +1,6 @@
 // Walks arbitrary bytes through the SQL highlighter in every dialect, with the rules of
-// HighlighterFuzz.h.
+// HighlighterFuzz.h. The main window's highlighters are fuzzed together by fuzz/highlighters.cpp
+// under ctest; this target is for long runs of one language.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       // Every token but the end-of-line one holds at least one character.
       Check(!Text.empty());
       Check(HL.TokenKind() != stkNull && HL.TokenKind() <= stkVariable);
+      Check(HL.TokenAttribute() != nullptr);
     };
     const auto CheckEnd = [](TSrcEditRange Range) {
       Check(Range == srNormal || Range == srComment || Range == srString);
