@@ -192,21 +192,21 @@ void TSrcCppHighlighter::ScanNormal() {
     case ccSlash:
       return SlashProc();
     case ccAmpersand:
-      return SymbolOf(Next == '&' || Next == '=' ? 2 : 1);
+      return SymbolOf(NextIs("&=") ? 2 : 1);
     case ccBar:
-      return SymbolOf(Next == '|' || Next == '=' ? 2 : 1);
+      return SymbolOf(NextIs("|=") ? 2 : 1);
     case ccPlus:
-      return SymbolOf(Next == '+' || Next == '=' ? 2 : 1);
+      return SymbolOf(NextIs("+=") ? 2 : 1);
     case ccMinus:
-      return SymbolOf(Next == '-' || Next == '=' || Next == '>' ? 2 : 1);
+      return SymbolOf(NextIs("-=>") ? 2 : 1);
     case ccOpEquals:
-      return SymbolOf(Next == '=' ? 2 : 1);
+      return SymbolOf(NextIs("=") ? 2 : 1);
     case ccLess:
     case ccGreater:
       if (Next == C) return SymbolOf(At(FRun + 2) == '=' ? 3 : 2);
-      return SymbolOf(Next == '=' ? 2 : 1);
+      return SymbolOf(NextIs("=") ? 2 : 1);
     case ccColon:
-      return SymbolOf(Next == ':' ? 2 : 1);
+      return SymbolOf(NextIs(":") ? 2 : 1);
     case ccDot:
       return SymbolOf(Next == '.' && At(FRun + 2) == '.' ? 3 : 1);
     case ccSymbol:

@@ -42,20 +42,6 @@ void TSrcHashEntryList::SetBucket(int Index, std::unique_ptr<TSrcHashEntry> Entr
   SetItems(Index, Head);
 }
 
-const TSrcHashEntry* TSrcHashEntryList::Find(int Index, std::string_view Word,
-                                             const TSrcCharMap& Compare) const {
-  for (const TSrcHashEntry* Entry = Bucket(Index); Entry != nullptr; Entry = Entry->FNext) {
-    const auto KeyLen = static_cast<size_t>(Entry->FKeyLen);
-    if (KeyLen > Word.size()) break;
-    if (KeyLen < Word.size()) continue;
-    const char* Key = Entry->FKeyword.data();
-    size_t I = 0;
-    while (I < KeyLen && Compare[Word[I]] == Compare[Key[I]]) ++I;
-    if (I == KeyLen) return Entry;
-  }
-  return nullptr;
-}
-
 void TSrcHashEntryList::Clear() {
   for (int I = Count() - 1; I >= 0; --I) {
     delete static_cast<TSrcHashEntry*>(Items(I));

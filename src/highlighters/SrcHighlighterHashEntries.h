@@ -58,7 +58,18 @@ class TSrcHashEntryList : public TList {
   // The first entry of bucket Index whose keyword matches Word, or none: same length, and each
   // pair of characters mapped to the same byte by Compare (SrcCaseSensitive, SrcIgnoreCase or the
   // language's own map). The chain's length order ends the search at the first longer keyword.
-  const TSrcHashEntry* Find(int Index, std::string_view Word, const TSrcCharMap& Compare) const;
+  const TSrcHashEntry* Find(int Index, std::string_view Word, const TSrcCharMap& Compare) const {
+    for (const TSrcHashEntry* Entry = Bucket(Index); Entry != nullptr; Entry = Entry->FNext) {
+      const auto KeyLen = static_cast<size_t>(Entry->FKeyLen);
+      if (KeyLen > Word.size()) break;
+      if (KeyLen < Word.size()) continue;
+      const char* Key = Entry->FKeyword.data();
+      size_t I = 0;
+      while (I < KeyLen && Compare[Word[I]] == Compare[Key[I]]) ++I;
+      if (I == KeyLen) return Entry;
+    }
+    return nullptr;
+  }
 
   // Frees every chain and empties the list.
   void Clear() override;

@@ -232,7 +232,6 @@ void TSrcSQLHighlighter::NextToken() {
   // An open comment or string goes on, except at a line-break character, which the table takes.
   if (FRange == srComment && !AtRunEnd()) return CommentContinuation();
   if (FRange == srString && !AtRunEnd()) return StringContinuation();
-  const char Next = At(FRun + 1);
   switch (CharClass[FLine[FRun]]) {
     case scSymbol:
       return SymbolOf(1);
@@ -241,7 +240,7 @@ void TSrcSQLHighlighter::NextToken() {
     case scLineBreak:
       return Take(stkSpace, 1);
     case scSymbolAssign:
-      return SymbolOf(Next == '=' ? 2 : 1);
+      return SymbolOf(NextIs("=") ? 2 : 1);
     case scQuote:
       return StringProc();
     case scApostrophe:
@@ -249,11 +248,11 @@ void TSrcSQLHighlighter::NextToken() {
       FRange = srString;
       return StringContinuation();
     case scAmpersand:
-      return SymbolOf(Next == '&' || Next == '=' ? 2 : 1);
+      return SymbolOf(NextIs("&=") ? 2 : 1);
     case scBar:
-      return SymbolOf(Next == '|' || Next == '=' ? 2 : 1);
+      return SymbolOf(NextIs("|=") ? 2 : 1);
     case scPlus:
-      return SymbolOf(Next == '+' || Next == '=' ? 2 : 1);
+      return SymbolOf(NextIs("+=") ? 2 : 1);
     case scMinus:
       return MinusProc();
     case scSlash:
@@ -261,10 +260,10 @@ void TSrcSQLHighlighter::NextToken() {
     case scColon:
       return ColonProc();
     case scLess:
-      if (Next == '<') return SymbolOf(At(FRun + 2) == '=' ? 3 : 2);
-      return SymbolOf(Next == '=' ? 2 : 1);
+      if (NextIs("<")) return SymbolOf(At(FRun + 2) == '=' ? 3 : 2);
+      return SymbolOf(NextIs("=") ? 2 : 1);
     case scEqualOrGreater:
-      return SymbolOf(Next == '=' || Next == '>' ? 2 : 1);
+      return SymbolOf(NextIs("=>") ? 2 : 1);
     case scAt:
       return AtSymbolProc();
     case scIdent:

@@ -243,6 +243,14 @@ class TSrcScanHighlighter : public TSrcCustomHighlighter {
   // ---- scanning helpers ----
   char At(size_t Pos) const { return Pos < FLineLen ? FLine[Pos] : '\0'; }
   bool AtEnd() const { return FRun >= FLineLen; }
+  // Whether the character after the one at FRun is one of Chars: "symbol of 2 when followed by
+  // '&' or '=', else 1" is SymbolOf(NextIs("&=") ? 2 : 1).
+  bool NextIs(std::string_view Chars) const {
+    if (FRun + 1 >= FLineLen) return false;
+    for (char C : Chars)
+      if (FLine[FRun + 1] == C) return true;
+    return false;
+  }
   void EndOfLine() { FTokenKind = FEndKind; }
   // A token of Length characters from FRun.
   void Take(int Kind, size_t Length) {
@@ -250,7 +258,9 @@ class TSrcScanHighlighter : public TSrcCustomHighlighter {
     FTokenKind = Kind;
   }
   void SkipWhile(const TSrcCharSet& Chars) {
-    while (FRun < FLineLen && Chars[FLine[FRun]]) ++FRun;
+    size_t Run = FRun;
+    while (Run < FLineLen && Chars[FLine[Run]]) ++Run;
+    FRun = Run;
   }
   void SkipToEnd() { FRun = FLineLen; }
   // Past the next Closer at or after FRun (true), or to the end of the line when there is none.
