@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "FakePrinter.h"
 #include "FakeServices.h"
 
 namespace {
@@ -119,6 +120,57 @@ TEST(FakeServices, InstallForOneTestAndPutBackAfterwards) {
   }
   EXPECT_EQ(PlatformServices().Dialogs, Before.Dialogs);
   EXPECT_EQ(&Clipboard(), ClipboardBefore);
+}
+
+TEST(FakePrinter, NoneInstalledUntilOneIsThenRecordsEveryPageOfAJob) {
+  TFakeGraphicsSystem G;
+  TPrinter* const Before = &Printer();
+  {
+    TScopedFakePrinter P(G);
+    EXPECT_EQ(&Printer(), &P);
+    EXPECT_EQ(P.PrinterIndex(), -1);
+    EXPECT_EQ(P.PrinterCount(), 0);
+    try {
+      P.BeginDoc();
+      ADD_FAILURE() << "BeginDoc without a printer";
+    } catch (const EPrinter& E) {
+      EXPECT_STREQ(E.what(), SNoPrinterInstalled);
+    }
+
+    P.Install("Laser");
+    EXPECT_EQ(P.PrinterIndex(), 0);
+    EXPECT_EQ(P.PrinterName(), "Laser");
+    EXPECT_EQ(P.GetDeviceCaps(PHYSICALWIDTH), 2481);
+    EXPECT_EQ(P.GetDeviceCaps(PHYSICALOFFSETY), 50);
+    EXPECT_EQ(P.PageHeight(), 3407);
+    P.SetTitle("Quillo: a.cpp");
+    P.BeginDoc();
+    TSurface* const First = &P.Surface();
+    P.NewPage();
+    EXPECT_NE(&P.Surface(), First);  // one surface per page
+    EXPECT_EQ(P.Surface().DpiY(), 300);
+    P.EndDoc();
+    P.EndDoc();  // a second end does nothing
+    ASSERT_EQ(P.Jobs().size(), 1u);
+    EXPECT_EQ(P.LastJob()->Title, "Quillo: a.cpp");
+    EXPECT_EQ(P.LastJob()->Pages.size(), 2u);
+    EXPECT_TRUE(P.LastJob()->Ended);
+
+    // A failing page; the job is then aborted and its end does nothing.
+    P.FailNewPage(1, "Out of paper");
+    P.BeginDoc();
+    EXPECT_THROW(P.NewPage(), EPrinter);
+    P.Abort();
+    P.EndDoc();
+    EXPECT_FALSE(P.Printing());
+    EXPECT_TRUE(P.Aborted());
+    EXPECT_FALSE(P.LastJob()->Ended);
+    EXPECT_EQ(P.Log(), (std::vector<std::string>{
+                           "BeginDoc failed: No printer is installed.", "BeginDoc Quillo: a.cpp", "NewPage",
+                           "EndDoc", "BeginDoc Quillo: a.cpp", "NewPage failed: Out of paper", "Abort"}));
+  }
+  EXPECT_EQ(&Printer(), Before);
+  EXPECT_EQ(Printer().PrinterIndex(), -1);  // the built-in printer: none installed
 }
 
 }  // namespace
