@@ -33,7 +33,7 @@ void CopyFont(TFont& To, const TFont& From) {
 }
 }  // namespace
 
-// The body font in each style a token asks for, made on first use for one page and deleted with it;
+// The body font in each style a token asks for, made on first use and deleted at the end of the job;
 // tokens are drawn by selecting these on the surface, inside a saved state, so the canvas's own font
 // is never disturbed.
 class TSrcEditPrint::TStyleFonts {
@@ -157,12 +157,14 @@ bool TSrcEditPrint::WordWrap(std::string_view Line, std::string_view BreakChars,
                              std::vector<TWrapPos>& Breaks) {
   const int64_t Len = static_cast<int64_t>(Line.size());
   if (Len <= MaxCol) return true;
+  std::array<bool, 256> IsBreak{};
+  for (char C : BreakChars) IsBreak[static_cast<uint8_t>(C)] = true;
   const size_t Mark = Breaks.size();
   int64_t Previous = 0;
   int64_t Last = 0;
   bool Seen = false;
   for (int64_t I = 1; I <= Len; ++I) {
-    if (BreakChars.find(Line[static_cast<size_t>(I - 1)]) != std::string_view::npos) {
+    if (IsBreak[static_cast<uint8_t>(Line[static_cast<size_t>(I - 1)])]) {
       Last = I;
       Seen = true;
     }
@@ -184,20 +186,19 @@ void TSrcEditPrint::BreakLine(std::string_view Line, int MaxCol, std::vector<TWr
   Breaks.clear();
   MaxCol = std::max(MaxCol, 1);
   if (WordWrap(Line, std::string_view("\t ,-", 4), MaxCol, Breaks)) return;
-  if (WordWrap(Line,
-               ")."
-               ";",
-               MaxCol, Breaks))
-    return;
+  if (WordWrap(Line, ").;", MaxCol, Breaks)) return;
   for (int64_t P = MaxCol; P < static_cast<int64_t>(Line.size()); P += MaxCol)
     Breaks.push_back(static_cast<int>(P));
 }
 
 bool TSrcEditPrint::Wider(TCanvas& Canvas, std::string_view Line) {
   const int64_t Len = static_cast<int64_t>(Line.size());
-  // No character is wider than the widest, so a short line needs no measuring; one too long to
-  // measure in an int is wider than any sheet.
+  // No character is wider than the widest, so a short line needs no measuring.
   if (Len * std::max(FMetrics.MaxCharWidth, 0) <= FMaxWidth) return false;
+  // In a fixed-pitch font every character is as wide as the average one.
+  if (FMetrics.MaxCharWidth == FMetrics.AveCharWidth && FMetrics.Overhang == 0)
+    return Len * FMetrics.AveCharWidth > FMaxWidth;
+  // One too long to measure in an int is wider than any sheet.
   if (Len > kMaxColLimit * 16) return true;
   return Canvas.TextWidth(Line) > FMaxWidth;
 }
@@ -281,11 +282,10 @@ bool TSrcEditPrint::PrepareOn(TCanvas& Canvas) {
   return FHighlightActive;
 }
 
-int TSrcEditPrint::CountPages() {
-  if (FPagesValid) return FPageCount;
+bool TSrcEditPrint::PrepareOnScreen() {
   TGraphicsSystem& G = GraphicsSystem();
   TSurface* Screen = G.AcquireScreenSurface();
-  if (Screen == nullptr) return 0;
+  if (Screen == nullptr) return false;
   struct TRelease {
     TGraphicsSystem& G;
     TSurface* S;
@@ -293,7 +293,12 @@ int TSrcEditPrint::CountPages() {
   } Release{G, Screen};
   TCanvas Canvas(*Screen, G);
   PrepareOn(Canvas);
-  return FPageCount;
+  return true;
+}
+
+int TSrcEditPrint::CountPages() {
+  if (FPagesValid) return FPageCount;
+  return PrepareOnScreen() ? FPageCount : 0;
 }
 
 // ---- drawing --------------------------------------------------------------------------------------
@@ -305,7 +310,8 @@ void TSrcEditPrint::PrintPageOn(TCanvas& Canvas, int PageNumber) {
     SetupCanvasFont(Canvas);
   }
   if (PageNumber < 1 || PageNumber > FPageCount) return;
-  PrintPage(Canvas, PageNumber);
+  TStyleFonts Fonts(Canvas.Graphics(), Canvas.Font());
+  PrintPage(Canvas, Fonts, PageNumber);
 }
 
 bool TSrcEditPrint::SelectedPart(int Index, size_t Length, size_t& From, size_t& To) const {
@@ -331,7 +337,7 @@ bool TSrcEditPrint::SelectedPart(int Index, size_t Length, size_t& From, size_t&
   return true;
 }
 
-void TSrcEditPrint::PrintPage(TCanvas& Canvas, int PageNumber) {
+void TSrcEditPrint::PrintPage(TCanvas& Canvas, TStyleFonts& Fonts, int PageNumber) {
   NotifyStatus(psPageStart, PageNumber, FAbort);
   if (FAbort) return;
   FMargins.LayoutPage(Canvas, PageNumber, FPrinterInfo, FLineNumbers, FLineNumbersInMargin,
@@ -345,7 +351,6 @@ void TSrcEditPrint::PrintPage(TCanvas& Canvas, int PageNumber) {
   FY = FMargins.PixTop();
   const int First = FPages[static_cast<size_t>(PageNumber - 1)];
   const int Last = PageNumber < FPageCount ? FPages[static_cast<size_t>(PageNumber)] : FLines.Count();
-  TStyleFonts Fonts(Canvas.Graphics(), Canvas.Font());
   for (int I = First; I < Last; ++I) {
     FLineNumber = I + 1;
     const AnsiString Line = FLines.Get(I);
@@ -394,7 +399,7 @@ void TSrcEditPrint::WriteHighlighted(TCanvas& Canvas, TStyleFonts& Fonts, int In
                                      size_t From, size_t To) {
   TSurface& Surface = Canvas.Handle();
   TGraphicsSystem& G = Canvas.Graphics();
-  const int Saved = Surface.SaveState();
+  const TSavedSurfaceState Saved(Surface);
   TColor Fg = Canvas.Font().Color();
   TColor Bg = Canvas.Brush().Color;
   TFontStyles Style = Canvas.Font().Style();
@@ -455,7 +460,6 @@ void TSrcEditPrint::WriteHighlighted(TCanvas& Canvas, TStyleFonts& Fonts, int In
       DrawRun(Surface, Left + (P - RowStart) * Pitch, T);
     }
   }
-  Surface.RestoreState(Saved);
 }
 
 void TSrcEditPrint::WritePlain(TCanvas& Canvas, std::string_view S) {
@@ -503,6 +507,8 @@ void TSrcEditPrint::PrintRange(int FirstPage, int LastPage) {
         // Nothing to print: the job is dropped rather than ending with an empty sheet.
         P.Abort();
       } else {
+        // Every page's canvas carries the same body font: its styles are made once a job.
+        TStyleFonts Fonts(Canvas->Graphics(), Canvas->Font());
         bool FirstSheet = true;
         for (int Copy = 1; Copy <= FCopies && !FAbort; ++Copy) {
           for (int Page = First; Page <= Last && !FAbort; ++Page) {
@@ -512,7 +518,7 @@ void TSrcEditPrint::PrintRange(int FirstPage, int LastPage) {
               SetupCanvasFont(*Canvas);
             }
             FirstSheet = false;
-            PrintPage(*Canvas, Page);
+            PrintPage(*Canvas, Fonts, Page);
           }
         }
       }

@@ -127,6 +127,8 @@ class TSrcEditPrint : public TComponent {
   // Refreshes the printer information and paginates on Canvas (fonts at the printer's resolution
   // unless Canvas is the printer's own). Returns whether the text will be highlighted.
   bool PrepareOn(TCanvas& Canvas);
+  // PrepareOn a canvas on the screen's surface, borrowed for the while; false when there is none.
+  bool PrepareOnScreen();
 
   TSrcEditPrinterInfo& PrinterInfo() { return FPrinterInfo; }
   // True only between BeginDoc and EndDoc of a printer job.
@@ -168,7 +170,7 @@ class TSrcEditPrint : public TComponent {
   void SetupCanvasFont(TCanvas& Canvas);
   // The line is wider than the body.
   bool Wider(TCanvas& Canvas, std::string_view Line);
-  void PrintPage(TCanvas& Canvas, int PageNumber);
+  void PrintPage(TCanvas& Canvas, TStyleFonts& Fonts, int PageNumber);
   // The part From..To (0-based, To excluded) of line Index.
   void PrintLine(TCanvas& Canvas, TStyleFonts& Fonts, int Index, const AnsiString& Line, size_t From,
                  size_t To);

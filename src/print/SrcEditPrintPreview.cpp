@@ -6,21 +6,6 @@
 #include "platform/Services.h"
 #include "runtime/StrUtils.h"
 
-namespace {
-// Puts the surface's state back however the drawing in between ends.
-class TSavedState {
- public:
-  explicit TSavedState(TSurface& Surface) : FSurface(Surface), FSaved(Surface.SaveState()) {}
-  ~TSavedState() { FSurface.RestoreState(FSaved); }
-  TSavedState(const TSavedState&) = delete;
-  TSavedState& operator=(const TSavedState&) = delete;
-
- private:
-  TSurface& FSurface;
-  int FSaved;
-};
-}  // namespace
-
 TSrcEditPrintPreview::TSrcEditPrintPreview(TComponent* AOwner) : TComponent(AOwner) {}
 
 TSrcEditPrintPreview::~TSrcEditPrintPreview() { SetSrcEditPrint(nullptr); }
@@ -189,34 +174,25 @@ TRect TSrcEditPrintPreview::SheetRect() const {
 
 // ---- scrolling ------------------------------------------------------------------------------------
 
-void TSrcEditPrintPreview::ScrollHorzTo(int X) {
-  const int Width = ClientSize().CX;
-  X = std::min(std::max(X, Width - FVirtualSize.X), 0);  // a narrow sheet stays at 0
-  if (X == FScrollOffset.X) return;
-  const int D = X - FScrollOffset.X;
-  FScrollOffset.X = X;
-  UpdateScrollBars();
-  if (FHost == nullptr) return;
-  if (std::abs(D) > Width / 2) {
-    Repaint();
-  } else {
-    FHost->ScrollContents(D, 0, nullptr);
-    FHost->Update();
-  }
-}
+void TSrcEditPrintPreview::ScrollHorzTo(int X) { ScrollAxis(sbHorizontal, X); }
 
-void TSrcEditPrintPreview::ScrollVertTo(int Y) {
-  const int Height = ClientSize().CY;
-  Y = std::min(std::max(Y, Height - FVirtualSize.Y), 0);
-  if (Y == FScrollOffset.Y) return;
-  const int D = Y - FScrollOffset.Y;
-  FScrollOffset.Y = Y;
+void TSrcEditPrintPreview::ScrollVertTo(int Y) { ScrollAxis(sbVertical, Y); }
+
+void TSrcEditPrintPreview::ScrollAxis(TScrollBarKind Bar, int To) {
+  const bool Across = Bar == sbHorizontal;
+  const int Client = Across ? ClientSize().CX : ClientSize().CY;
+  int& Offset = Across ? FScrollOffset.X : FScrollOffset.Y;
+  To = std::min(std::max(To, Client - (Across ? FVirtualSize.X : FVirtualSize.Y)),
+                0);  // a small sheet stays at 0
+  if (To == Offset) return;
+  const int D = To - Offset;
+  Offset = To;
   UpdateScrollBars();
   if (FHost == nullptr) return;
-  if (std::abs(D) > Height / 2) {
+  if (std::abs(D) > Client / 2) {
     Repaint();
   } else {
-    FHost->ScrollContents(0, D, nullptr);
+    FHost->ScrollContents(Across ? D : 0, Across ? 0 : D, nullptr);
     FHost->Update();
   }
 }
@@ -236,65 +212,33 @@ void TSrcEditPrintPreview::ShowPageHint() {
 }
 
 void TSrcEditPrintPreview::Scroll(TScrollBarKind Bar, TScrollCode Code, int Pos) {
-  const TSize Client = ClientSize();
-  if (Bar == sbHorizontal) {
-    if (FScaleMode == pscWholePage) return;
+  if (Bar == sbHorizontal && FScaleMode == pscWholePage) return;
+  if (Bar == sbHorizontal || FScaleMode != pscWholePage) {
+    const bool Across = Bar == sbHorizontal;
+    const int Client = Across ? ClientSize().CX : ClientSize().CY;
+    const int Offset = Across ? FScrollOffset.X : FScrollOffset.Y;
+    // Through the virtual setters, which a derived control may refine.
+    auto To = [&](int V) { Across ? ScrollHorzTo(V) : ScrollVertTo(V); };
+    // Lines are a tenth of the window, pages half of it; towards the sheet's start for up and left.
     switch (Code) {
       case scLineUp:
-        ScrollHorzTo(FScrollOffset.X + Client.CX / 10);
-        break;
+        return To(Offset + Client / 10);
       case scLineDown:
-        ScrollHorzTo(FScrollOffset.X - Client.CX / 10);
-        break;
+        return To(Offset - Client / 10);
       case scPageUp:
-        ScrollHorzTo(FScrollOffset.X + Client.CX / 2);
-        break;
+        return To(Offset + Client / 2);
       case scPageDown:
-        ScrollHorzTo(FScrollOffset.X - Client.CX / 2);
-        break;
+        return To(Offset - Client / 2);
       case scTop:
-        ScrollHorzTo(0);
-        break;
+        return To(0);
       case scBottom:
-        ScrollHorzTo(-FVirtualSize.X);
-        break;
+        return To(-(Across ? FVirtualSize.X : FVirtualSize.Y));
       case scPosition:
       case scTrack:
-        ScrollHorzTo(-Pos);
-        break;
+        return To(-Pos);
       default:
-        break;
+        return;
     }
-    return;
-  }
-  if (FScaleMode != pscWholePage) {
-    switch (Code) {
-      case scLineUp:
-        ScrollVertTo(FScrollOffset.Y + Client.CY / 10);
-        break;
-      case scLineDown:
-        ScrollVertTo(FScrollOffset.Y - Client.CY / 10);
-        break;
-      case scPageUp:
-        ScrollVertTo(FScrollOffset.Y + Client.CY / 2);
-        break;
-      case scPageDown:
-        ScrollVertTo(FScrollOffset.Y - Client.CY / 2);
-        break;
-      case scTop:
-        ScrollVertTo(0);
-        break;
-      case scBottom:
-        ScrollVertTo(-FVirtualSize.Y);
-        break;
-      case scPosition:
-      case scTrack:
-        ScrollVertTo(-Pos);
-        break;
-      default:
-        break;
-    }
-    return;
   }
   // Whole pages: the vertical bar pages through the document.
   if (FSrcEditPrint == nullptr || Code < scLineUp || Code > scEndScroll) return;
@@ -363,19 +307,8 @@ void TSrcEditPrintPreview::UpdatePreview() {
   const TSrcPreviewScale Mode = FScaleMode;
   const int Percent = FScalePercent;
   SetScalePercent(100);
-  if (FSrcEditPrint != nullptr) {
-    // Paginated on the screen, as the preview measures it.
-    TGraphicsSystem& G = GraphicsSystem();
-    if (TSurface* Screen = G.AcquireScreenSurface()) {
-      struct TRelease {
-        TGraphicsSystem& G;
-        TSurface* S;
-        ~TRelease() { G.ReleaseScreenSurface(S); }
-      } Release{G, Screen};
-      TCanvas Canvas(*Screen, G);
-      FSrcEditPrint->PrepareOn(Canvas);
-    }
-  }
+  // Paginated on the screen, as the preview measures it.
+  if (FSrcEditPrint != nullptr) FSrcEditPrint->PrepareOnScreen();
   RecalcLayout();
   SetScaleMode(Mode);
   if (Mode == pscUserScaled) SetScalePercent(Percent);
@@ -430,7 +363,7 @@ void TSrcEditPrintPreview::Paint(TCanvas& Canvas, const TRect& Clip) {
   const TRect Framed{Sheet.Left, Sheet.Top, Sheet.Right + 1, Sheet.Bottom + 1};
   {
     // Background and shadow around the sheet, each pixel once.
-    TSavedState Saved(Surface);
+    TSavedSurfaceState Saved(Surface);
     Surface.ExcludeClipRect(Framed);
     Canvas.FillRect(Clip);
     for (int I = 1; I <= 2; ++I) {
@@ -440,7 +373,7 @@ void TSrcEditPrintPreview::Paint(TCanvas& Canvas, const TRect& Clip) {
       Canvas.Polyline(Shadow, 3);
     }
   }
-  TSavedState Saved(Surface);
+  TSavedSurfaceState Saved(Surface);
   Surface.IntersectClipRect(Framed);
   Canvas.Brush().Color = FPageBGColor;
   Canvas.Rectangle(Framed);

@@ -147,6 +147,7 @@ class TSrcEditPrintPreview : public TComponent, public TControlCore {
   TPoint SizeAt100();
   // At least 1, so paging always has a page to stand on.
   int PageCountForPaging();
+  void ScrollAxis(TScrollBarKind Bar, int To);
   void PageChanged();
   void ShowPageHint();
   void Repaint();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Graphics.h"
 #include "runtime/Component.h"
 #include "runtime/Events.h"
 #include "runtime/Set.h"
@@ -42,6 +43,19 @@ int RoundToPixels(long double V);
 
 // Roman numerals, greedy: 1994 gives "MCMXCIV"; 0 and negative numbers give "".
 std::string IntToRoman(int Value);
+
+// Saves a surface's state and puts it back however the drawing in between ends.
+class TSavedSurfaceState {
+ public:
+  explicit TSavedSurfaceState(TSurface& Surface) : FSurface(Surface), FSaved(Surface.SaveState()) {}
+  ~TSavedSurfaceState() { FSurface.RestoreState(FSaved); }
+  TSavedSurfaceState(const TSavedSurfaceState&) = delete;
+  TSavedSurfaceState& operator=(const TSavedSurfaceState&) = delete;
+
+ private:
+  TSurface& FSurface;
+  int FSaved;
+};
 
 // A + B without overflow: the sum, held to the int range. Page and line numbers with an offset
 // added are computed this way, so an absurd offset gives an absurd but defined number.

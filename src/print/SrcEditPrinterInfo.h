@@ -19,18 +19,18 @@ class TSrcEditPrinterInfo {
   bool Valid() const { return FValid; }
 
   // Each reads the printer first when the values are not valid yet.
-  int PaperWidth();
-  int PaperHeight();
-  int PrintableWidth();
-  int PrintableHeight();
-  int LeftUnprintable();
-  int RightUnprintable();
-  int TopUnprintable();
-  int BottomUnprintable();
-  int DpiX();
-  int DpiY();
-  float PixPerMMX();
-  float PixPerMMY();
+  int PaperWidth() { return Read().FPaperWidth; }
+  int PaperHeight() { return Read().FPaperHeight; }
+  int PrintableWidth() { return Read().FPrintableWidth; }
+  int PrintableHeight() { return Read().FPrintableHeight; }
+  int LeftUnprintable() { return Read().FLeftUnprintable; }
+  int RightUnprintable() { return Read().FRightUnprintable; }
+  int TopUnprintable() { return Read().FTopUnprintable; }
+  int BottomUnprintable() { return Read().FBottomUnprintable; }
+  int DpiX() { return Read().FDpiX; }
+  int DpiY() { return Read().FDpiY; }
+  float PixPerMMX() { return Read().FPixPerMMX; }
+  float PixPerMMY() { return Read().FPixPerMMY; }
 
   // A distance in millimetres from one edge of the sheet as device pixels from the same edge of the
   // printable area: R(mm x PixPerMM - the strip), halves to even. ERangeError beyond 32 bits.
@@ -40,8 +40,9 @@ class TSrcEditPrinterInfo {
   int PixelsFromBottom(double MM);
 
  private:
-  void Check() {
+  TSrcEditPrinterInfo& Read() {
     if (!FValid) Refresh();
+    return *this;
   }
 
   int FPaperWidth = 0;
