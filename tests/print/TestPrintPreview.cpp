@@ -162,6 +162,10 @@ TEST_F(PrintPreview, ScrollingKeysAndMouse) {
     EXPECT_EQ(Preview.ScrollOffset().X, C.Offset) << C.Code;
   }
   EXPECT_EQ(Bar(sbHorizontal), (TScrollInfo{0, 820, 600, 220, true}));
+  // A new size lays the sheet out again from the start, the bars' boxes with it.
+  Host.SetClientSize({620, 500});
+  EXPECT_EQ(Preview.ScrollOffset(), Point(0, 0));
+  EXPECT_EQ(Bar(sbHorizontal), (TScrollInfo{0, 820, 620, 0, true}));
   // A new mode starts at the top-left; a sheet narrower than the window does not scroll across.
   Preview.SetScaleMode(pscPageWidth);
   EXPECT_EQ(Preview.ScrollOffset(), Point(0, 0));
@@ -218,6 +222,17 @@ TEST_F(PrintPreview, ThePaintedPageIsThePrintedPage) {
 }
 
 TEST_F(PrintPreview, WindowsTooSmallOddPrintersAndNoJob) {
+  // The document shrank under the preview standing on page 3: the pages are laid out again when
+  // painted, page 3 is an empty sheet until the next move, which lands on a page that exists.
+  Preview.LastPage();
+  SetNumbered(10);
+  TRecordingSurface& Shrunk = Driver->PaintAll();
+  EXPECT_EQ(Shrunk.OpsOfKind(okRectangle).size(), 1u);
+  EXPECT_TRUE(Shrunk.TextOps().empty());
+  EXPECT_EQ(Preview.PageNumber(), 3);
+  Preview.NextPage();
+  EXPECT_EQ(Preview.PageNumber(), 1);
+
   // Smaller than the room around a sheet: the fitted sheet has no size, only the background shows.
   Preview.SetScaleMode(pscWholePage);
   Host.SetClientSize({20, 20});
