@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "highlighters/SrcHighlighterCpp.h"
+#include "highlighters/SrcHighlighterCss.h"
+#include "highlighters/SrcHighlighterHtml.h"
+#include "highlighters/SrcHighlighterJScript.h"
 #include "highlighters/SrcHighlighterSql.h"
 #include "runtime/CodePage.h"
 #include "runtime/Registry.h"
@@ -93,6 +96,32 @@ TSrcCustomHighlighter* MakeCpp(TComponent* Owner) {
   return H;
 }
 
+TSrcCustomHighlighter* MakeCss(TComponent* Owner) {
+  auto* H = new TSrcCssHighlighter(Owner);
+  H->SetName("hlCss");
+  H->SetDefaultFilter("Cascading Stylesheets (*.css)|*.css");
+  return H;
+}
+
+TSrcCustomHighlighter* MakeHtml(TComponent* Owner) {
+  auto* H = new TSrcHTMLHighlighter(Owner);
+  H->SetName("hlHtml");
+  H->SetDefaultFilter("HTML Documents (*.htm,*.html)|*.htm;*.html");
+  H->CommentAttri()->SetForeground(clBlue);
+  H->IdentifierAttri()->SetForeground(clNavy);
+  H->KeyAttri()->SetForeground(clBlack);
+  H->ValueAttri()->SetForeground(clTeal);
+  H->AndAttri()->SetForeground(clGreen);
+  return H;
+}
+
+TSrcCustomHighlighter* MakeJavaScript(TComponent* Owner) {
+  auto* H = new TSrcJScriptHighlighter(Owner);
+  H->SetName("hlJavaScript");
+  H->SetDefaultFilter("Javascript Files (*.js)|*.js");
+  return H;
+}
+
 TSrcCustomHighlighter* MakeSql(TComponent* Owner) {
   auto* H = new TSrcSQLHighlighter(Owner);
   H->SetName("hlSql");
@@ -111,8 +140,11 @@ std::vector<TSrcCustomHighlighter*> CreateMainWindowHighlighters(TComponent* Own
   // menu and of the file dialogs' filters. The languages not built yet take their places here.
   using TMaker = TSrcCustomHighlighter* (*)(TComponent*);
   static const TMaker Makers[] = {
-      MakeCpp,  // hlCpp
-      MakeSql,  // hlSql
+      MakeCpp,         // hlCpp
+      MakeCss,         // hlCss
+      MakeHtml,        // hlHtml
+      MakeJavaScript,  // hlJavaScript
+      MakeSql,         // hlSql
   };
   std::vector<TSrcCustomHighlighter*> Result;
   for (TMaker Make : Makers) Result.push_back(Make(Owner));
