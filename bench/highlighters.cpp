@@ -1,6 +1,6 @@
-// The token walk every painter, exporter and range scan runs: a document of varied C++ and one of
-// SQL walked line by line through the main window's highlighters, reading each token's start, text,
-// attribute and kind the way painting does.
+// The token walk every painter, exporter and range scan runs: a document of varied source in each
+// language walked line by line through the main window's highlighters, reading each token's start,
+// text, attribute and kind the way painting does.
 
 #include <benchmark/benchmark.h>
 
@@ -43,10 +43,58 @@ std::vector<std::string> SqlDocument() {
   return Lines;
 }
 
-void Walk(benchmark::State& State, size_t Index, const std::vector<std::string>& Lines) {
+// Lines of about 120 characters made of Pieces in turn, each line starting one piece further on.
+template <size_t N>
+std::vector<std::string> DocumentOf(const char* const (&Pieces)[N]) {
+  std::vector<std::string> Lines;
+  for (int I = 0; I < DocumentLines; ++I) {
+    std::string Line;
+    for (size_t J = static_cast<size_t>(I); Line.size() < 120; ++J) Line += std::string(Pieces[J % N]) + " ";
+    Lines.push_back(Line);
+  }
+  return Lines;
+}
+
+std::vector<std::string> HtmlDocument() {
+  static const char* const Pieces[] = {
+      "<p class=\"note\" id=p1>Fish &amp; chips, &lt;b&gt; and &eacute;clairs</p>",
+      "<table border=0 cellpadding=\"2\"><tr><td align=right>42</td></tr></table>",
+      "<a href=\"index.html\" target=_top>Home</a> &nbsp;|&nbsp; <b>bold</b> text",
+      "<!-- a comment that runs on",
+      "   to the next line --> <img src=\"x.png\" alt=\"picture\" width=10>",
+      "<% Response.Write(\"dynamic\") %> plain words of a paragraph with no markup at all",
+      "<FOO bar=baz>unknown tags</FOO> <H1>Heading</H1> <br> <hr size=1>",
+  };
+  return DocumentOf(Pieces);
+}
+
+std::vector<std::string> CssDocument() {
+  static const char* const Pieces[] = {
+      "h1 { color: #ff0000; font-family: 'Times New Roman', serif; }",
+      "p.note { margin: 10px 0.5em; padding: 2px; background: #fafafa url(\"x.png\"); }",
+      "/* a comment that runs on",
+      "   to the next line */ a:hover { text-decoration: underline; }",
+      "div#main > ul li { width: 100%; line-height: 1.4; border: 1px solid #ccc; }",
+  };
+  return DocumentOf(Pieces);
+}
+
+std::vector<std::string> JavaScriptDocument() {
+  static const char* const Pieces[] = {
+      "function total(items) { var sum = 0; for (var i = 0; i < items.length; i++) sum += items[i].price;",
+      "return Math.round(sum * 100) / 100; } // rounded to cents",
+      "if (document.forms[0].name.value == '' || x %= 2) alert(\"Please enter a name\");",
+      "/* a comment that runs on",
+      "   to the next line */ window.setTimeout(function () { location.reload(); }, 1000);",
+      "var s = 'it''s' + \"x\" + $FF + #123 + 1.5e3; navigator.userAgent.indexOf(\"MSIE\") >= 0;",
+  };
+  return DocumentOf(Pieces);
+}
+
+void Walk(benchmark::State& State, const char* Language, const std::vector<std::string>& Lines) {
   TComponent Owner(nullptr);
   const std::vector<TSrcCustomHighlighter*> Highlighters = CreateMainWindowHighlighters(&Owner);
-  TSrcCustomHighlighter& HL = *Highlighters.at(Index);
+  TSrcCustomHighlighter& HL = *HighlighterForLanguage(Language, Highlighters);
   size_t Bytes = 0;
   for (const auto& L : Lines) Bytes += L.size();
   size_t Tokens = 0;
@@ -68,11 +116,20 @@ void Walk(benchmark::State& State, size_t Index, const std::vector<std::string>&
   State.counters["tokens"] = static_cast<double>(Tokens);
 }
 
-void BM_WalkCpp(benchmark::State& State) { Walk(State, 0, CppDocument()); }
+void BM_WalkCpp(benchmark::State& State) { Walk(State, "C++", CppDocument()); }
 BENCHMARK(BM_WalkCpp)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void BM_WalkSql(benchmark::State& State) { Walk(State, 1, SqlDocument()); }
+void BM_WalkSql(benchmark::State& State) { Walk(State, "SQL", SqlDocument()); }
 BENCHMARK(BM_WalkSql)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_WalkHtml(benchmark::State& State) { Walk(State, "HTML", HtmlDocument()); }
+BENCHMARK(BM_WalkHtml)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_WalkCss(benchmark::State& State) { Walk(State, "Cascading Stylesheets", CssDocument()); }
+BENCHMARK(BM_WalkCss)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_WalkJavaScript(benchmark::State& State) { Walk(State, "Javascript", JavaScriptDocument()); }
+BENCHMARK(BM_WalkJavaScript)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

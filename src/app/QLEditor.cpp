@@ -837,8 +837,8 @@ TQLActionStates TQLEditorShell::ActionsUpdate(bool SearchDone) {
   Enable({actRedo}, T && E->CanRedo());
   Enable({actSave}, T && E->Modified());
   Enable({actExportHtml, actExportRtf}, T && E->Highlighter() != nullptr);
-  // Open in Browser wants a page a browser shows; no highlighter of this window recognises one yet.
-  Enable({actOpenInBrowser}, false);
+  // Open in Browser is offered for what the window shows as HTML, whatever the file is called.
+  Enable({actOpenInBrowser}, T && E->Highlighter() != nullptr && E->Highlighter()->Name() == "hlHtml");
   Enable({actSaveAll, actPageSetup}, false);
   S[actViewToolbar].Checked = FToolbarVisible;
   S[actViewStatusBar].Checked = FStatusBarVisible;

@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 #include "app/QLEditorFiles.h"
 #include "highlighters/SrcHighlighterCpp.h"
+#include "highlighters/SrcHighlighterHtml.h"
 #include "highlighters/SrcHighlighterSql.h"
 #include "runtime/Registry.h"
 
@@ -77,33 +78,67 @@ TEST(EditorFiles, ExtensionSelectsTheFirstHighlighterThatListsIt) {
   NoBar->SetDefaultFilter("*.nobar");
   std::vector<TSrcCustomHighlighter*> All = Window;
   All.insert(All.end(), {First, Second, NoBar});
+  auto Named = [&Window](std::string_view Name) -> TSrcCustomHighlighter* {
+    for (TSrcCustomHighlighter* H : Window)
+      if (H->Name() == Name) return H;
+    return nullptr;
+  };
+  TSrcCustomHighlighter* const Cpp = Named("hlCpp");
+  TSrcCustomHighlighter* const Sql = Named("hlSql");
+  TSrcCustomHighlighter* const Html = Named("hlHtml");
+  ASSERT_TRUE(Cpp != nullptr && Sql != nullptr && Html != nullptr);
 
   struct TCase {
     const char* Ext;
     TSrcCustomHighlighter* Expected;
   };
   const std::vector<TCase> Cases = {
-      {".cpp", Window[0]}, {".CPP", Window[0]},  {"cpp", Window[0]},  {".c", Window[0]},   {".h", Window[0]},
-      {".Hpp", Window[0]}, {".sql", Window[1]},  {".DDL", Window[1]}, {".dml", Window[1]}, {".inc", First},
-      {".pas", Second},    {".makefile", First},  // a mask without a dot counts whole
-      {".x.y", First},     {".y", nullptr},      {".x", nullptr},     {".nobar", nullptr}, {".txt", nullptr},
-      {".rtf", nullptr},   {"", nullptr},        {".", nullptr},
+      {".cpp", Cpp},
+      {".CPP", Cpp},
+      {"cpp", Cpp},
+      {".c", Cpp},
+      {".h", Cpp},
+      {".Hpp", Cpp},
+      {".sql", Sql},
+      {".DDL", Sql},
+      {".dml", Sql},
+      {".inc", First},
+      {".HTM", Html},
+      {".html", Html},
+      {".css", Named("hlCss")},
+      {".js", Named("hlJavaScript")},
+      {".pas", Second},
+      {".makefile", First},  // a mask without a dot counts whole
+      {".x.y", First},
+      {".y", nullptr},
+      {".x", nullptr},
+      {".nobar", nullptr},
+      {".txt", nullptr},
+      {".rtf", nullptr},
+      {"", nullptr},
+      {".", nullptr},
   };
   for (const auto& C : Cases) EXPECT_EQ(HighlighterForExtension(C.Ext, All), C.Expected) << C.Ext;
-  EXPECT_TRUE(FilterMatchesExtension(".sql", *Window[1]));
-  EXPECT_FALSE(FilterMatchesExtension(".sql", *Window[0]));
+  EXPECT_TRUE(FilterMatchesExtension(".sql", *Sql));
+  EXPECT_FALSE(FilterMatchesExtension(".sql", *Cpp));
 
-  EXPECT_EQ(HighlighterForLanguage("c++", Window), Window[0]);
-  EXPECT_EQ(HighlighterForLanguage("SQL", Window), Window[1]);
+  EXPECT_EQ(HighlighterForLanguage("c++", Window), Cpp);
+  EXPECT_EQ(HighlighterForLanguage("SQL", Window), Sql);
+  EXPECT_EQ(HighlighterForLanguage("javascript", Window), Named("hlJavaScript"));
   EXPECT_EQ(HighlighterForLanguage("Cobol", Window), nullptr);
 }
 
 TEST(EditorFiles, HighlightersHaveTheWindowsSettingsAndTheUsersStoredOnes) {
   TComponent Owner(nullptr);
   const std::vector<TSrcCustomHighlighter*> Window = CreateMainWindowHighlighters(&Owner);
-  ASSERT_EQ(Window.size(), 2u);
-  auto& Cpp = dynamic_cast<TSrcCppHighlighter&>(*Window[0]);
-  auto& Sql = dynamic_cast<TSrcSQLHighlighter&>(*Window[1]);
+  auto Named = [&Window](std::string_view Name) -> TSrcCustomHighlighter& {
+    for (TSrcCustomHighlighter* H : Window)
+      if (H->Name() == Name) return *H;
+    throw Exception("no " + std::string(Name));
+  };
+  auto& Cpp = dynamic_cast<TSrcCppHighlighter&>(Named("hlCpp"));
+  auto& Sql = dynamic_cast<TSrcSQLHighlighter&>(Named("hlSql"));
+  auto& Html = dynamic_cast<TSrcHTMLHighlighter&>(Named("hlHtml"));
   EXPECT_EQ(Cpp.Name(), "hlCpp");
   EXPECT_EQ(Cpp.DefaultFilter(), "C/C++ Files (*.cpp,*.h,*.hpp,*.c)|*.cpp;*.h;*.hpp;*.c");
   EXPECT_EQ(Cpp.CommentAttri()->Foreground(), clBlue);
@@ -116,6 +151,15 @@ TEST(EditorFiles, HighlightersHaveTheWindowsSettingsAndTheUsersStoredOnes) {
   EXPECT_EQ(Sql.DefaultFilter(), "SQL Files (*.sql;*.ddl;*.dml)|*.sql;*.ddl;*.dml");
   EXPECT_EQ(Sql.SQLDialect(), sqlStandard);
   EXPECT_EQ(Sql.StringAttri()->Foreground(), clTeal);
+  EXPECT_EQ(Html.DefaultFilter(), "HTML Documents (*.htm,*.html)|*.htm;*.html");
+  EXPECT_EQ(Html.KeyAttri()->Foreground(), clBlack);
+  EXPECT_EQ(Html.KeyAttri()->ForegroundDefault(), 0xFF0080);
+  EXPECT_EQ(Html.AndAttri()->Foreground(), clGreen);
+  EXPECT_EQ(Html.ValueAttri()->Foreground(), clTeal);
+  EXPECT_EQ(Html.IdentifierAttri()->Foreground(), clNavy);
+  EXPECT_EQ(Html.CommentAttri()->Foreground(), clBlue);
+  EXPECT_EQ(Named("hlCss").DefaultFilter(), "Cascading Stylesheets (*.css)|*.css");
+  EXPECT_EQ(Named("hlJavaScript").DefaultFilter(), "Javascript Files (*.js)|*.js");
 
   TMemoryRegistry Registry;
   EXPECT_FALSE(LoadHighlighterSettings(Cpp));  // nothing stored: nothing changes

@@ -99,14 +99,15 @@ TEST_F(ExportCommand, ErrorsAreOneLineAndWriteNothing) {
       {{"--export-rtf", Dir.File("notes.txt")},
        1,
        "quillo: no highlighter for the extension \".txt\" of " + Dir.File("notes.txt") +
-           "; choose one with --language (C++, SQL)\n"},
+           "; choose one with --language (C++, Cascading Stylesheets, HTML, Javascript, SQL)\n"},
       {{"--export-rtf", Dir.File("Makefile")},
        1,
        "quillo: " + Dir.File("Makefile") +
-           " has no extension to choose a highlighter by; choose one with --language (C++, SQL)\n"},
+           " has no extension to choose a highlighter by; choose one with --language (C++, Cascading "
+           "Stylesheets, HTML, Javascript, SQL)\n"},
       {{"--export-html", A, "--language", "Cobol"},
        1,
-       "quillo: unknown language \"Cobol\" (known: C++, SQL)\n"},
+       "quillo: unknown language \"Cobol\" (known: C++, Cascading Stylesheets, HTML, Javascript, SQL)\n"},
       {{"--export-html", Dir.File("bin.cpp")}, 1, "quillo: " + Dir.File("bin.cpp") + " is not a text file\n"},
       // Never over the document's own file, by whatever name it is given.
       {{"--export-html", A, "-o", A},

@@ -361,13 +361,16 @@ TEST_F(QLEditorShell, HighlighterMenuAndFilters) {
   Shell->BuildHighlighterMenu();
   const std::string Filter =
       "All Files (*.*)|*.*|Text Files (*.txt, *.ini, *.me, *.asc, *.diz)|*.txt;*.ini;*.me;*.asc;*.diz"
-      "|C/C++ Files (*.cpp,*.h,*.hpp,*.c)|*.cpp;*.h;*.hpp;*.c|SQL Files "
-      "(*.sql;*.ddl;*.dml)|*.sql;*.ddl;*.dml";
+      "|C/C++ Files (*.cpp,*.h,*.hpp,*.c)|*.cpp;*.h;*.hpp;*.c"
+      "|Cascading Stylesheets (*.css)|*.css"
+      "|HTML Documents (*.htm,*.html)|*.htm;*.html"
+      "|Javascript Files (*.js)|*.js"
+      "|SQL Files (*.sql;*.ddl;*.dml)|*.sql;*.ddl;*.dml";
   EXPECT_EQ(Shell->OpenFilter(), Filter);
   EXPECT_EQ(Shell->SaveFilter(), Filter);
   const auto& Menu = Shell->HighlighterMenu();
   const auto& H = Shell->Highlighters();
-  ASSERT_EQ(Menu.size(), 3u);
+  ASSERT_EQ(Menu.size(), 6u);
   struct TItem {
     std::string Caption, Name;
     TSrcCustomHighlighter* Tag;
@@ -375,7 +378,10 @@ TEST_F(QLEditorShell, HighlighterMenuAndFilters) {
   };
   const std::vector<TItem> Expected = {{"None", "mitHighLighterNone", nullptr, 0},
                                        {"C++", "mitHighLighter0", H[0], 3},
-                                       {"SQL", "mitHighLighter1", H[1], 4}};
+                                       {"Cascading Stylesheets", "mitHighLighter1", H[1], 4},
+                                       {"HTML", "mitHighLighter2", H[2], 5},
+                                       {"Javascript", "mitHighLighter3", H[3], 6},
+                                       {"SQL", "mitHighLighter4", H[4], 7}};
   for (size_t I = 0; I < Expected.size(); ++I) {
     EXPECT_EQ(Menu[I].Caption, Expected[I].Caption);
     EXPECT_EQ(Menu[I].Name, Expected[I].Name);
@@ -387,8 +393,8 @@ TEST_F(QLEditorShell, HighlighterMenuAndFilters) {
   EXPECT_EQ(Shell->mitViewHighlightClick(), -1);
   ASSERT_EQ(Open(Dir.File("a.c")), "");
   EXPECT_EQ(Shell->mitViewHighlightClick(), 1);
-  Shell->mitHighlightersClick(2);
-  EXPECT_EQ(Shell->ActiveEditor()->Highlighter(), H[1]);
+  Shell->mitHighlightersClick(5);
+  EXPECT_EQ(Shell->ActiveEditor()->Highlighter(), H[4]);
   Shell->mitHighlightersClick(0);
   EXPECT_EQ(Shell->ActiveEditor()->Highlighter(), nullptr);
   EXPECT_EQ(Shell->mitViewHighlightClick(), 0);

@@ -190,6 +190,40 @@ TEST(QLEditorActions, StatesFollowTheActiveDocument) {
   EXPECT_EQ(View.Status[1], "Byte 0");
 }
 
+TEST(QLEditorActions, OpenInBrowserFollowsTheHtmlHighlighter) {
+  TScopedFakeGraphics Graphics;
+  TFakeServices Services;
+  TTempDir Dir;
+  WriteFileBytes(Dir.File("page.HTM"), "<p>x</p>\n");
+  WriteFileBytes(Dir.File("a.cpp"), "int a;\n");
+  WriteFileBytes(Dir.File("bin.html"), std::string("MZ\0\0\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF", 16));
+  TStatusView View;
+  TQLEditorShell Shell(View);
+  TSrcCustomHighlighter* Html = nullptr;
+  for (TSrcCustomHighlighter* H : Shell.Highlighters())
+    if (H->Name() == "hlHtml") Html = H;
+  ASSERT_NE(Html, nullptr);
+  auto Enabled = [&Shell] { return Shell.ActionsUpdate(false)[actOpenInBrowser].Enabled; };
+
+  EXPECT_FALSE(Enabled());  // no document
+  Shell.OpenFile(Dir.File("page.HTM"), false);
+  EXPECT_TRUE(Enabled());
+  Shell.ActiveEditor()->SetHighlighter(nullptr);
+  EXPECT_FALSE(Enabled());
+  // What counts is the highlighter the document is shown with, not the file's name.
+  Shell.OpenFile(Dir.File("a.cpp"), false);
+  EXPECT_FALSE(Enabled());
+  Shell.ActiveEditor()->SetHighlighter(Html);
+  EXPECT_TRUE(Enabled());
+  Shell.actNewExecute();
+  EXPECT_FALSE(Enabled());
+  Shell.ActiveEditor()->SetHighlighter(Html);
+  EXPECT_TRUE(Enabled());
+  // A file that is not text has no highlighter.
+  Shell.OpenFile(Dir.File("bin.html"), false);
+  EXPECT_FALSE(Enabled());
+}
+
 TEST_F(QLEditorCommands, EditCommandsActOnTheActiveEditor) {
   Editor().SelectAll();
   Shell->actCopyExecute();

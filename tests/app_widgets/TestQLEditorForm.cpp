@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,13 @@ TEST(QLEditorForm, TwoFilesOnTwoTabs) {
     EXPECT_EQ(Window.Shell().ActiveTab(), &Window.Shell().Tabs(0));
     emit Window.HighlightMenu()->aboutToShow();
     const QList<QAction*> Items = Window.HighlightMenu()->actions();
-    ASSERT_EQ(Items.size(), 3);
+    ASSERT_GE(Items.size(), 3);
     EXPECT_EQ(Items[0]->text(), "None");
+    EXPECT_EQ(Items[1]->text(), "C++");
     EXPECT_TRUE(Items[1]->isChecked());
-    Items[2]->trigger();
+    const auto Sql = std::find_if(Items.begin(), Items.end(), [](QAction* A) { return A->text() == "SQL"; });
+    ASSERT_NE(Sql, Items.end());
+    (*Sql)->trigger();
     EXPECT_EQ(Window.Shell().ActiveEditor()->Highlighter()->LanguageName(), "SQL");
 
     // Status bar: the message panel, then the active document's caret line and column.
