@@ -1,6 +1,7 @@
 #include "highlighters/SrcHighlighterHtml.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 
@@ -8,9 +9,9 @@ namespace {
 
 // ---- tables that depend only on the language ------------------------------------------------------
 
-// The character entities, in the order they are tried: the first that matches wins. "&divide"
-// lacks its ';' on purpose, and the lower-case twins of the capitals never win, since case is
-// ignored; both are part of how documents have always been coloured.
+// The character entities, in the order they are tried: the first that matches wins. "&divide" has no
+// ';', so the ';' of "&divide;" is text; the lower-case twins of the capitals never win, since case is
+// ignored.
 // clang-format off
 constexpr std::string_view Entities[] = {
     "&amp;", "&lt;", "&gt;", "&quot;", "&trade;", "&nbsp;", "&copy;", "&reg;", "&Agrave;", "&Aacute;",
@@ -105,12 +106,45 @@ constexpr auto CharClass = TSrcCharTable<TCharClass>(ccOther)
 // The characters a run of white space goes on with: a tab starts a token of its own.
 constexpr auto SpaceRunChars = TSrcCharSet().SetRange(1, ' ', true).Set("\t\n\r", false);
 
+// The entities ordered by their first four characters (letter case ignored), keeping the table's
+// order among those that share them: every entity has at least four, so a text is compared only with
+// the few that could match it, and a line full of '&' costs no more than plain text.
+constexpr uint32_t EntityKey(std::string_view S) {
+  return uint32_t{SrcIgnoreCase[S[1]]} << 16 | uint32_t{SrcIgnoreCase[S[2]]} << 8 | SrcIgnoreCase[S[3]];
+}
+constexpr size_t ShortestEntity = 4;
+struct TEntityIndex {
+  std::array<uint32_t, std::size(Entities)> Keys{};
+  std::array<uint8_t, std::size(Entities)> Entry{};
+};
+constexpr TEntityIndex EntityIndex = [] {
+  TEntityIndex T;
+  for (size_t I = 0; I < std::size(Entities); ++I) {
+    if (Entities[I].size() < ShortestEntity) throw "an entity shorter than the index key";
+    // An insertion sort, stable, so that the first of the table comes first among equals.
+    size_t J = I;
+    for (; J > 0 && T.Keys[J - 1] > EntityKey(Entities[I]); --J) {
+      T.Keys[J] = T.Keys[J - 1];
+      T.Entry[J] = T.Entry[J - 1];
+    }
+    T.Keys[J] = EntityKey(Entities[I]);
+    T.Entry[J] = static_cast<uint8_t>(I);
+  }
+  return T;
+}();
+
 // The length of the entity Text starts with (the first of the table, letter case ignored), or 0.
 size_t EntityAt(std::string_view Text) {
-  for (std::string_view E : Entities) {
+  if (Text.size() < ShortestEntity || Text[0] != '&') return 0;
+  const uint32_t Key = EntityKey(Text);
+  const auto* const Keys = EntityIndex.Keys.data();
+  for (size_t I = static_cast<size_t>(std::lower_bound(Keys, Keys + std::size(Entities), Key) - Keys);
+       I < std::size(Entities) && Keys[I] == Key; ++I) {
+    const std::string_view E = Entities[EntityIndex.Entry[I]];
     if (E.size() > Text.size()) continue;
     bool Same = true;
-    for (size_t I = 0; I < E.size() && Same; ++I) Same = SrcIgnoreCase[E[I]] == SrcIgnoreCase[Text[I]];
+    for (size_t C = ShortestEntity; C < E.size() && Same; ++C)
+      Same = SrcIgnoreCase[E[C]] == SrcIgnoreCase[Text[C]];
     if (Same) return E.size();
   }
   return 0;
