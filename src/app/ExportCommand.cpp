@@ -13,6 +13,8 @@
 #include "editor/SrcEditTextBuffer.h"
 #include "export/SrcExportHTML.h"
 #include "export/SrcExportRTF.h"
+#include "highlighters/SrcFormFile.h"
+#include "runtime/CodePage.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Files.h"
 #include "runtime/Registry.h"
@@ -157,12 +159,21 @@ int Run(const TExportArgs& A, FILE* Out, FILE* Err) {
            "; choose one with --language (" + LanguageList(Highlighters) + ")");
     }
   }
-  if (!IsTextFile(Name)) Fail(Name + " is not a text file");
+  // A form file in binary form exports as the text the window shows of it.
+  const TFormFileKind FormKind =
+      AnsiUpperCase(ExtractFileExt(Name)) == ".DFM" ? FormFileKindOf(Name) : fkNotAForm;
+  const bool BinaryForm = FormKind == fkBinary || FormKind == fkResource;
+  if (!BinaryForm && !IsTextFile(Name)) Fail(Name + " is not a text file");
   if (A.HasOutput && IsSameFile(Name, A.OutputName))
     Fail("will not write to " + A.OutputName + ": export never overwrites the document's own file");
 
   TSrcEditStringList Lines;
-  Lines.LoadFromFile(Name);
+  if (BinaryForm) {
+    bool WasText;
+    LoadFormFile(Name, Lines, WasText);
+  } else {
+    Lines.LoadFromFile(Name);
+  }
 
   // The user's colours, as the main window loads them at start; a damaged setting costs the rest
   // of that language's settings, not the export.

@@ -334,7 +334,16 @@ void TQLEditorShell::OpenFile(const std::string& FileName, bool ReadOnly) {
     if (!FileName.empty()) {
       const std::string Ext = AnsiUpperCase(ExtractFileExt(FileName));
       TSrcCustomHighlighter* Highlighter = Ext.empty() ? nullptr : HighlighterForExtension(Ext);
-      if (IsTextFile(FileName)) {
+      // A form file is read through the form-file routines when it is a form in binary form, or
+      // one in text form that passes the text test; anything else in a .dfm file (an encrypted
+      // form, say) opens as any other file would.
+      const TFormFileKind FormKind = Ext == ".DFM" ? FormFileKindOf(FileName) : fkNotAForm;
+      bool WasText = true;
+      if (FormKind == fkBinary || FormKind == fkResource || (FormKind == fkText && IsTextFile(FileName))) {
+        LoadFormFile(FileName, Editor.Lines(), WasText, &Tab.FFormFormat);
+        FView.FocusView(Tab);
+        Editor.SetHighlighter(Highlighter);
+      } else if (IsTextFile(FileName)) {
         FView.FocusView(Tab);
         Editor.Lines().LoadFromFile(FileName);
         Tab.SetReadOnly(IsFileReadOnly(FileName));
@@ -346,7 +355,7 @@ void TQLEditorShell::OpenFile(const std::string& FileName, bool ReadOnly) {
       }
       Tab.SetCaption(ExtractFileName(FileName));
       Tab.FFileName = ExpandFileName(FileName);
-      Tab.FBinaryForm = false;
+      Tab.FBinaryForm = !WasText;
     } else {
       Tab.SetCaption(UntitledCaption);
       Tab.FFileName = UntitledCaption;
@@ -407,10 +416,14 @@ bool TQLEditorShell::WriteFile(TFileTab& Tab, bool AskIfChanged) {
                              mtWarning, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
       Abort();
   }
-  // Form files in binary form have no writer yet: they are written as the text the editor shows.
-  // The line store writes through the safe writer, which keeps the old file whole when writing
-  // fails, and keeps its permissions, owner and other names.
-  Tab.TextEditor().Lines().SaveToFile(Tab.FFileName);
+  // Both write through the safe writer, which keeps the old file whole when writing fails, and
+  // keeps its permissions, owner and other names. A form converts before the file is touched, so
+  // text that no longer converts leaves the file as it was.
+  if (Tab.FBinaryForm) {
+    SaveFormFile(Tab.TextEditor().Lines(), Tab.FFileName, Tab.FFormFormat);
+  } else {
+    Tab.TextEditor().Lines().SaveToFile(Tab.FFileName);
+  }
   Tab.FKeepDeleted = false;
   Tab.SetCaption(ExtractFileName(Tab.FFileName));
   Tab.FFileAge = FileAge(Tab.FFileName);
@@ -465,13 +478,23 @@ void TQLEditorShell::Reload(TFileTab& Tab) {
   if (Tab.GetModified() && Dialogs().MessageDlg(Tab.FFileName + " has been modified.  Continue reload?",
                                                 mtWarning, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
     return;
-  // Form files in binary form have no reader yet: every text document reloads as text.
+  bool WasText = true;
   if (Tab.IsTextDocument()) {
-    Tab.TextEditor().Lines().LoadFromFile(Tab.FFileName);
+    // A document read from a binary form reads only a form again: a file that is no form any more
+    // is refused and the document stays as it was.
+    TSrcEditStringList& Lines = Tab.TextEditor().Lines();
+    if (Tab.FBinaryForm || (AnsiUpperCase(ExtractFileExt(Tab.FFileName)) == ".DFM" &&
+                            FormFileKindOf(Tab.FFileName) != fkNotAForm)) {
+      TFormFileFormat Stored;
+      LoadFormFile(Tab.FFileName, Lines, WasText, &Stored);
+      Tab.FFormFormat = Stored;
+    } else {
+      Lines.LoadFromFile(Tab.FFileName);
+    }
   } else if (!Tab.HexEditor().LoadFromFile(Tab.FFileName)) {
     throw EFOpenError(Format("Cannot open file %s", Tab.FFileName.c_str()));
   }
-  Tab.FBinaryForm = false;
+  Tab.FBinaryForm = !WasText;
   Tab.FFileAge = FileAge(Tab.FFileName);
   // The document is now the file: nothing of it is unsaved, and no undo leads back to the text it
   // replaced (loading the lines ended that history).

@@ -16,6 +16,7 @@
 #include "editor/SrcEditTypes.h"
 #include "hexview/hexeditor.h"
 #include "highlighters/SrcEditHighlighter.h"
+#include "highlighters/SrcFormFile.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
 #include "runtime/Colors.h"
@@ -90,8 +91,10 @@ class TFileTab : public TComponent {
   TFileAge FFileAge;
   // The full path name; for an untitled document its caption, "Untitled.txt".
   std::string FFileName;
-  // Read from a form file stored in binary form.
+  // Read from a form file stored in binary form; saving converts the text back to that form.
   bool FBinaryForm = false;
+  // How that form file was stored (its resource header), so that it is written back the same way.
+  TFormFileFormat FFormFormat;
   // No file yet (made by New).
   bool FUntitled = false;
   // The file vanished and the user chose to keep the document.

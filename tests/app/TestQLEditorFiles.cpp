@@ -406,6 +406,104 @@ TEST_F(QLEditorFiles, AnActivationDuringAPromptStartsNoSecondPass) {
   EXPECT_FALSE(Shell.WatchGuard());
 }
 
+// ---- form files ----------------------------------------------------------------------------------
+
+std::string FormFixture(const std::string& Name) {
+  return ReadFileBytes(std::string(QUILLO_TEST_DATA_DIR) + "/formfiles/" + Name);
+}
+
+std::string LinesText(const TFileTab& Tab) {
+  std::string S;
+  const TSrcEditStringList& Lines = Tab.TextEditor().Lines();
+  for (int I = 0; I < Lines.Count(); ++I) S += Lines.Get(I) + "\n";
+  return S;
+}
+
+TEST_F(QLEditorFiles, ABinaryFormOpensAsTextAndIsSavedBackInBinaryForm) {
+  const std::string Form = FormFixture("values.dfm");
+  const std::string Path = Make("values.dfm", Form);
+  Services.Dialogs.ExpectOpenFiles({Path});
+  Shell.actOpenExecute();
+  TFileTab& Tab = *Shell.ActiveTab();
+  EXPECT_TRUE(Tab.FBinaryForm);
+  EXPECT_EQ(LinesText(Tab), FormFixture("values.txt"));
+  EXPECT_FALSE(Tab.GetModified());
+  // Saved as it is, the file keeps every byte; an edit is saved in binary form.
+  EXPECT_TRUE(Shell.Save(Tab));
+  EXPECT_EQ(ReadFileBytes(Path), Form);
+  ASSERT_EQ(Tab.TextEditor().Lines().Get(1), "  Int8 = 127");
+  Tab.TextEditor().Lines().Put(1, "  Int8 = 5");
+  EXPECT_TRUE(Shell.Save(Tab));
+  TFormFileFormat Stored;
+  const std::vector<std::string> Saved = ObjectResourceToText(ReadFileBytes(Path), Stored);
+  EXPECT_TRUE(Stored.Resource);
+  EXPECT_EQ(Saved[1], "  Int8 = 5");
+  // Save As keeps the binary form too, and a reload reads it as text again.
+  Services.Dialogs.ExpectSaveFile(Dir.File("copy.dfm"));
+  EXPECT_TRUE(Shell.SaveAs(Tab));
+  EXPECT_EQ(ReadFileBytes(Dir.File("copy.dfm")), ReadFileBytes(Path));
+  Shell.Reload(Tab);
+  EXPECT_TRUE(Tab.FBinaryForm);
+  EXPECT_EQ(Tab.TextEditor().Lines().Get(1), "  Int8 = 5");
+}
+
+TEST_F(QLEditorFiles, AFormInTextFormStaysText) {
+  const std::string Path = Make("text.dfm", "object A: TA\n  Left = 1\nend\n");
+  Shell.OpenFile(Path, false);
+  TFileTab& Tab = *Shell.ActiveTab();
+  EXPECT_FALSE(Tab.FBinaryForm);
+  // Saved as the text it is, even where it would not convert.
+  Type(Tab);
+  EXPECT_TRUE(Shell.Save(Tab));
+  EXPECT_EQ(ReadFileBytes(Path), "xobject A: TA\n  Left = 1\nend\n");
+}
+
+TEST_F(QLEditorFiles, ADamagedBinaryFormIsRefusedAndNeverWrittenOver) {
+  const std::string Form = FormFixture("values.dfm");
+  const std::string Damaged = Form.substr(0, Form.size() - 5);
+  const std::string Path = Make("damaged.dfm", Damaged);
+  EXPECT_EQ(Failure([&] { Shell.OpenFile(Path, false); }),
+            "The form file \"" + Path + "\" cannot be read: the resource header gives the form " +
+                std::to_string(Form.size() - 17) + " bytes, but " + std::to_string(Damaged.size() - 17) +
+                " follow it (at byte 13)");
+  EXPECT_EQ(Shell.TabCount(), 0);
+  // A form on a tab that another program damages: reloading refuses it and keeps the text.
+  WriteFileBytes(Path, Form);
+  Shell.OpenFile(Path, false);
+  TFileTab& Tab = *Shell.ActiveTab();
+  WriteFileBytes(Path, Damaged);
+  EXPECT_NE(Failure([&] { Shell.Reload(Tab); }), "");
+  EXPECT_EQ(LinesText(Tab), FormFixture("values.txt"));
+  EXPECT_TRUE(Tab.FBinaryForm);
+  EXPECT_EQ(ReadFileBytes(Path), Damaged);
+}
+
+TEST_F(QLEditorFiles, TextThatNoLongerConvertsIsNotSaved) {
+  const std::string Form = FormFixture("inherited.dfm");
+  TFileTab& Tab = Open("frame.dfm", Form);
+  Tab.TextEditor().Lines().Put(1, "  Left = 'oops");
+  Tab.SetModified(true);
+  Services.Dialogs.ExpectMessage("Save frame.dfm before closing?", mrYes);
+  EXPECT_EQ(Failure([&] { Shell.CloseFile(Tab); }),
+            "Cannot save " + Dir.File("frame.dfm") + ": line 2: a string is not closed on its line");
+  EXPECT_EQ(Shell.TabCount(), 1);
+  EXPECT_TRUE(Tab.GetModified());
+  EXPECT_EQ(ReadFileBytes(Dir.File("frame.dfm")), Form);
+  EXPECT_EQ(ListDir(Dir.Path()), "frame.dfm");
+}
+
+TEST_F(QLEditorFiles, AFormFileThatHoldsNoFormOpensAsAnyOtherFile) {
+  // Not a form by its first byte: text opens as text, anything else in the hex view.
+  TFileTab& Notes = Open("notes.dfm", "// a note\n");
+  EXPECT_TRUE(Notes.IsTextDocument());
+  EXPECT_FALSE(Notes.FBinaryForm);
+  TFileTab& Encrypted = Open("secret.dfm", std::string("\x01\x9C\x00\x07\x02\x11\x05\x1F\x00\x1E\x1B", 11));
+  EXPECT_FALSE(Encrypted.IsTextDocument());
+  // A text marker first and bytes that fail the text test: also the hex view.
+  TFileTab& Odd = Open("odd.dfm", std::string("o\x01\x02\x03\x04\x05\x06\x07\x08", 9));
+  EXPECT_FALSE(Odd.IsTextDocument());
+}
+
 // ---- settings -------------------------------------------------------------------------------------
 
 std::string StoredValue(TRegistryStore& Store, const std::string& Key, const std::string& Name) {
