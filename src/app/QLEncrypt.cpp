@@ -9,7 +9,9 @@
 #include "app/QLEditor.h"
 #include "app/QLEditorFiles.h"
 #include "crypto/IDEA.h"
+#include "highlighters/SrcFormFile.h"
 #include "platform/Services.h"
+#include "runtime/CodePage.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Files.h"
 #include "runtime/StrUtils.h"
@@ -70,10 +72,19 @@ class TFileBytes {
     Stream.WriteBuffer(FData.get(), static_cast<int64_t>(FSize));
     Stream.Commit();
   }
-  // The text test the document will meet when it is opened again.
-  bool IsText() const {
-    return IsTextData(
-        std::string_view(reinterpret_cast<const char*>(FData.get()), std::min<size_t>(FSize, 1000)));
+  // Whether the bytes open as a document when the file FileName is opened again: they pass the
+  // text test, or, in a form file, they are a form in binary form.
+  bool OpensAsText(const std::string& FileName) const {
+    const std::string_view Bytes(reinterpret_cast<const char*>(FData.get()), FSize);
+    if (IsTextData(Bytes.substr(0, 1000))) return true;
+    if (AnsiUpperCase(ExtractFileExt(FileName)) != ".DFM") return false;
+    try {
+      TFormFileFormat Stored;
+      ObjectResourceToText(Bytes, Stored);
+      return true;
+    } catch (const EFormFileError&) {
+      return false;
+    }
   }
 
  private:
@@ -151,7 +162,7 @@ void TQLEditorShell::actDecryptExecute() {
     DecryptDocumentBytes(Phrase.Text, Bytes.Data(), Bytes.Size());
     // A wrong phrase gives bytes that are no text: the user decides before the encrypted file is
     // replaced by them.
-    if (!Bytes.IsText() &&
+    if (!Bytes.OpensAsText(*Name) &&
         Dialogs().MessageDlg(*Name + " does not decrypt to text with this phrase; the phrase may be wrong." +
                                  "  Replace the file with the decrypted bytes anyway?",
                              mtWarning, TMsgDlgButtons{mbYes, mbNo}) != mrYes)

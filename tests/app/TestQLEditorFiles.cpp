@@ -743,6 +743,21 @@ TEST_F(QLEditorEncrypt, EncryptThenDecryptGivesTheFileBackOnANewLastTab) {
   }
 }
 
+TEST_F(QLEditorEncrypt, ABinaryFormDecryptsWithoutAskingAndOpensAsText) {
+  const std::string Form = FormFixture("inherited.dfm");
+  const std::string Path = Dir.File("frame.dfm");
+  Open("frame.dfm", Form);
+  Encrypt("pass phrase");
+  // Encrypted, it holds no form and opens in the hex view.
+  EXPECT_FALSE(Shell.ActiveTab()->IsTextDocument());
+  // Decrypted, it is no text but a form again, which opens as the text of the form.
+  Decrypt("pass phrase");
+  EXPECT_EQ(ReadFileBytes(Path), Form);
+  EXPECT_TRUE(Services.Dialogs.UsedUp());
+  EXPECT_TRUE(Shell.ActiveTab()->FBinaryForm);
+  EXPECT_EQ(LinesText(*Shell.ActiveTab()), FormFixture("inherited.txt"));
+}
+
 // The vectors come from a separate implementation of the format, written from the published IDEA
 // algorithm and checked against IDEA's published test vectors, with RFC 1321 MD5: the key is digest
 // bytes 1 to 15 and a zero byte, the chaining starts from the encryption of eight 0xFF bytes, and a
