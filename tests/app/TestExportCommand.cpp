@@ -16,6 +16,7 @@
 #include "export/SrcExportHTML.h"
 #include "export/SrcExportRTF.h"
 #include "highlighters/SrcHighlighterCpp.h"
+#include "runtime/Files.h"
 #include "runtime/Registry.h"
 
 namespace {
@@ -175,6 +176,15 @@ TEST_F(ExportCommand, WritesWhatTheMainWindowWrites) {
   R = Run({"--export-html", "--language=sql", Dir.File("query.txt")});
   EXPECT_EQ(R.Status, 0);
   EXPECT_EQ(R.Out, Expected<TSrcExporterHTML>(Dir.File("query.txt"), "SQL"));
+
+  // A form file in binary form exports as the text the window shows of it.
+  const std::string Fixtures = std::string(QUILLO_TEST_DATA_DIR) + "/formfiles/";
+  WriteFileBytes(Dir.File("form.dfm"), ReadFileBytes(Fixtures + "inherited.dfm"));
+  ASSERT_TRUE(ForceDirectories(Dir.File("text")));
+  WriteFileBytes(Dir.File("text/form.dfm"), ReadFileBytes(Fixtures + "inherited.txt"));
+  R = Run({"--export-html", "--language=C++", Dir.File("form.dfm")});
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Out, Expected<TSrcExporterHTML>(Dir.File("text/form.dfm"), "C++"));
 
   // An empty file is an empty document.
   WriteFileBytes(Dir.File("empty.cpp"), "");
