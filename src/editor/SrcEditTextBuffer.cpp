@@ -487,12 +487,13 @@ AnsiString TSrcEditStringList::ExpandedLine(int Index) const {
 }
 
 int32_t TSrcEditStringList::MeasureExpanded(std::string_view Text) const {
-  int First = FindFirstTab(Text);
-  if (First < 0) return ClampLength(Text.size());
-  uint64_t W = FTabWidth <= 1 ? 1 : static_cast<uint64_t>(FTabWidth);
-  uint64_t Len = static_cast<uint64_t>(First);
-  for (size_t I = static_cast<size_t>(First); I < Text.size(); ++I) Len += Text[I] == '\t' ? W - Len % W : 1;
+  const int64_t Len = ExpandedWidth(Text, FTabWidth);
   return Len > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Len);
+}
+
+std::string_view TSrcEditStringList::ExpandedPrefix(int Index, int64_t Columns, AnsiString& Buffer) const {
+  if (Index < 0 || Index >= GetCount()) return {};
+  return ::ExpandedPrefix(FList[static_cast<size_t>(Index)].LineText.View(), FTabWidth, Columns, Buffer);
 }
 
 void TSrcEditStringList::ExpandLine(int Index) const {

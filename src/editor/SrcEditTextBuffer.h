@@ -166,6 +166,10 @@ class TSrcEditStringList final : public TStrings {
   // TStrings::Count without the virtual call: the control asks for it at every step of an edit.
   int Count() const { return static_cast<int>(FList.size()); }
   AnsiString ExpandedLine(int Index) const;
+  // The first Columns display columns of the expanded line (all of it when shorter): what painting
+  // needs of a line, however long the line is. A view of the stored text when no tab comes before
+  // that column, otherwise built in Buffer; valid until the line or Buffer changes.
+  std::string_view ExpandedPrefix(int Index, int64_t Columns, AnsiString& Buffer) const;
   int LongestLineLength() const;
   TSrcEditRange Ranges(int Index) const;
   void SetRanges(int Index, TSrcEditRange Value);

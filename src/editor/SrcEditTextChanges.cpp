@@ -437,6 +437,16 @@ void TCustomSrcEdit::Redo() {
 
 // ---- helpers of the primitives --------------------------------------------------------------------
 
+AnsiString TCustomSrcEdit::LineWithRoom(int Line, int Room) const {
+  // Growing a copy of exactly the line's size would allocate it all over again: twice the work,
+  // and all of it on fresh memory when the line is long.
+  const std::string_view Text = FLines->LineView(Line - 1);
+  AnsiString Result;
+  Result.reserve(std::max<size_t>(Text.size(), static_cast<size_t>(std::max(Room, 0))) + 1);
+  Result.assign(Text);
+  return Result;
+}
+
 void TCustomSrcEdit::StoreLineText(int Index, AnsiString& Text) {
   if (FOptions.Contains(eoTrimTrailingSpaces)) TrimRightInPlace(Text);
   // Writing the same text again would only rescan and repaint.
@@ -787,8 +797,8 @@ void TCustomSrcEdit::DoTypeChar(char C) {
     }
     TPastEolScope PastEol(*this);
     Recorded(urInsert, smNormal, FCaretY, FCaretY, [&] {
-      AnsiString Line = CurrentLineText();
       const int X = FCaretX;
+      AnsiString Line = LineWithRoom(FCaretY, X);
       if (FInsertMode) {
         if (Len(Line) < X - 1) Line.resize(static_cast<size_t>(X - 1), ' ');
         Line.insert(static_cast<size_t>(X - 1), 1, C);
@@ -799,7 +809,7 @@ void TCustomSrcEdit::DoTypeChar(char C) {
         Line[static_cast<size_t>(X - 1)] = C;
         if (Pair) Line[static_cast<size_t>(X)] = ' ';
       }
-      StoreLine(FCaretY - 1, Line);
+      StoreLine(FCaretY - 1, std::move(Line));
       SetCaretX(X + 1);
     });
     if (FCaretX >= int64_t{FLeftChar} + FCharsInWindow)
@@ -824,9 +834,9 @@ void TCustomSrcEdit::DoImeString(const AnsiString& Composed) {
     }
     TPastEolScope PastEol(*this);
     Recorded(urInsert, smNormal, FCaretY, FCaretY, [&] {
-      AnsiString Line = CurrentLineText();
       AnsiString Text = S;
       const int X = FCaretX;
+      AnsiString Line = LineWithRoom(FCaretY, X + Len(Text));
       if (Len(Line) < X - 1) Line.resize(static_cast<size_t>(X - 1), ' ');
       if (!FInsertMode) {
         int Count = std::min(Len(Text), Len(Line) - (X - 1));
@@ -835,7 +845,7 @@ void TCustomSrcEdit::DoImeString(const AnsiString& Composed) {
         Line.erase(static_cast<size_t>(X - 1), static_cast<size_t>(Count));
       }
       Line.insert(static_cast<size_t>(X - 1), Text);
-      StoreLine(FCaretY - 1, Line);
+      StoreLine(FCaretY - 1, std::move(Line));
       SetCaretX(X + Len(Text));
     });
     if (FCaretX >= int64_t{FLeftChar} + FCharsInWindow)
@@ -906,7 +916,7 @@ void TCustomSrcEdit::DoDeleteLastChar() {
             Remove = std::min(S1, FTabWidth);
           }
           T.erase(0, static_cast<size_t>(Remove));
-          StoreLine(FCaretY - 1, T);
+          StoreLine(FCaretY - 1, std::move(T));
           SetCaretX(FCaretX - Remove);
         } else {
           const int Count =
@@ -916,7 +926,7 @@ void TCustomSrcEdit::DoDeleteLastChar() {
                   ? 2
                   : 1;
           T.erase(static_cast<size_t>(FCaretX - 1 - Count), static_cast<size_t>(Count));
-          StoreLine(FCaretY - 1, T);
+          StoreLine(FCaretY - 1, std::move(T));
           SetCaretX(FCaretX - Count);
         }
       });
@@ -939,7 +949,7 @@ void TCustomSrcEdit::DoDeleteChar() {
           if (FCaretY >= LinesCount()) return;
           T.resize(static_cast<size_t>(std::max(N, FCaretX - 1)), ' ');
           T += FLines->LineView(FCaretY);
-          StoreLine(FCaretY - 1, T);
+          StoreLine(FCaretY - 1, std::move(T));
           FLines->Delete(FCaretY);
           ShiftMarksUp(FCaretY, 1);
         } else {
@@ -948,7 +958,7 @@ void TCustomSrcEdit::DoDeleteChar() {
                   ? 2
                   : 1;
           T.erase(static_cast<size_t>(FCaretX - 1), static_cast<size_t>(Count));
-          StoreLine(FCaretY - 1, T);
+          StoreLine(FCaretY - 1, std::move(T));
         }
       });
     });

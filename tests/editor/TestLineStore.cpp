@@ -271,6 +271,29 @@ TEST(TabExpansion, AllConvertersAgree) {
   EXPECT_EQ(BestTabConverter(65536), &ConvertTabsPow2);
   EXPECT_EQ(BestTabConverter(131072), &ConvertTabsGeneral);
   EXPECT_EQ(BestTabConverter(6), &ConvertTabsGeneral);
+  // The partial walks agree with the whole expansion at every limit.
+  for (const auto& C : Cases) {
+    SCOPED_TRACE("width " + std::to_string(C.Width) + " line " + C.Line);
+    EXPECT_EQ(ExpandedWidth(C.Line, C.Width), static_cast<int64_t>(C.Expanded.size()));
+    for (int64_t Columns = -1; Columns <= static_cast<int64_t>(C.Expanded.size()) + 1; ++Columns) {
+      AnsiString Buffer;
+      const std::string_view Prefix = ExpandedPrefix(C.Line, C.Width, Columns, Buffer);
+      EXPECT_EQ(Prefix,
+                std::string_view(C.Expanded).substr(0, static_cast<size_t>(std::max<int64_t>(0, Columns))));
+      int64_t Width = 0;
+      const size_t Chars = CharsWithinColumns(C.Line, C.Width, Columns, Width);
+      EXPECT_LE(Width, std::max<int64_t>(Columns, 0));
+      EXPECT_EQ(Width, ExpandedWidth(std::string_view(C.Line).substr(0, Chars), C.Width));
+      // Not one character more would fit.
+      if (Chars < C.Line.size())
+        EXPECT_GT(ExpandedWidth(std::string_view(C.Line).substr(0, Chars + 1), C.Width), Columns);
+    }
+  }
+  // A line without a tab before the limit is not copied, however long it is.
+  const std::string Long = std::string(100000, 'x') + "\t";
+  AnsiString Buffer;
+  EXPECT_EQ(ExpandedPrefix(Long, 4, 80, Buffer).data(), Long.data());
+  EXPECT_TRUE(Buffer.empty());
 }
 
 TEST(LineStore, ExpandedLinesAndTheLongestLineAreCached) {
