@@ -635,7 +635,11 @@ void TfmQLEditor::SetPageCaption(TFileTab& Tab, const std::string& Caption) {
 void TfmQLEditor::SetStatusText(int Panel, const std::string& Text) {
   if (Panel < 0 || Panel >= 3) return;
   QLabel* Label = FPanels[Panel];
-  Label->setText(FromUtf8(Text));
+  const QString New = FromUtf8(Text);
+  // The panels are set at every idle moment; touching them when nothing changed would make work
+  // for the layout, which would end the idle moment and start the next one.
+  if (Label->text() == New) return;
+  Label->setText(New);
   // The caret panels keep their width of 75 unless their text needs more ("Line 5000000",
   // "Byte 2147483632"): a number cut short is a wrong number.
   if (Panel > 0) {
