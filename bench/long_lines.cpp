@@ -37,8 +37,8 @@ std::string Source(size_t Size, char Separator) {
   std::string S;
   S.reserve(Size + 128);
   for (size_t I = 0; S.size() < Size; ++I) {
+    if (I > 0) S += Separator;
     S += Statements[I % (sizeof Statements / sizeof Statements[0])];
-    S += Separator;
   }
   return S;
 }

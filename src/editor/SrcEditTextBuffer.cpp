@@ -117,6 +117,25 @@ void TSrcLineText::Assign(std::string_view S) {
   FOwned = P != nullptr;
 }
 
+void TSrcLineText::AssignJoined(std::string_view Head, std::string_view Middle, std::string_view Tail) {
+  const size_t Size = Head.size() + Middle.size() + Tail.size();
+  CheckLineLength(Size);
+  char* P = nullptr;
+  if (Size > 0) {
+    P = new char[Size];
+    char* To = P;
+    for (std::string_view Piece : {Head, Middle, Tail}) {
+      if (Piece.empty()) continue;  // an empty piece may have no storage at all
+      std::memcpy(To, Piece.data(), Piece.size());
+      To += Piece.size();
+    }
+  }
+  Release();
+  FData = P;
+  FLength = static_cast<uint32_t>(Size);
+  FOwned = P != nullptr;
+}
+
 void TSrcLineText::Release() noexcept {
   if (FOwned) delete[] FData;
   FData = nullptr;
@@ -397,6 +416,20 @@ void TSrcEditStringList::Put(int Index, const AnsiString& S) {
   InUpdate(*this, [&] {
     TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
     R.LineText.Assign(S);
+    R.Flags.Include(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
+    LongestAfterPut(Index);
+    DoEvent(OnLineReplaced, this, Index);
+  });
+}
+
+void TSrcEditStringList::PutReplaced(int Index, size_t Pos, size_t Count, std::string_view Text) {
+  CheckIndex(Index);
+  InUpdate(*this, [&] {
+    TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
+    const std::string_view Old = R.LineText.View();
+    Pos = std::min(Pos, Old.size());
+    Count = std::min(Count, Old.size() - Pos);
+    R.LineText.AssignJoined(Old.substr(0, Pos), Text, Old.substr(Pos + Count));
     R.Flags.Include(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
     LongestAfterPut(Index);
     DoEvent(OnLineReplaced, this, Index);

@@ -38,6 +38,8 @@ class TSrcLineText {
   ~TSrcLineText() { Release(); }
 
   void Assign(std::string_view S);
+  // Becomes Head + Middle + Tail in storage of its own; the pieces may lie in the old text.
+  void AssignJoined(std::string_view Head, std::string_view Middle, std::string_view Tail);
   std::string_view View() const { return {FData, FLength}; }
   AnsiString Str() const { return AnsiString(FData, FLength); }
   size_t Size() const { return FLength; }
@@ -191,6 +193,9 @@ class TSrcEditStringList final : public TStrings {
   AnsiString Get(int Index) const override;
   void* GetObject(int Index) const override;
   void Put(int Index, const AnsiString& S) override;
+  // Put of the line with Count characters at Pos replaced by Text (both held to the line), built in
+  // place of the old one: a long line is copied once, not once to change it and again to store it.
+  void PutReplaced(int Index, size_t Pos, size_t Count, std::string_view Text);
   void PutObject(int Index, void* Obj) override;
 
  protected:

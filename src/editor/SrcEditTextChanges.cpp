@@ -170,8 +170,10 @@ bool ParseBlock(std::string_view Block, TSrcSelectionMode& Mode, std::string_vie
 
 namespace {
 // Lends the string kept in Slot for a scope, so that small edits one after another (a Replace All
-// makes a million) build their lines and snapshots without allocating; its storage is let go when
-// it grew large. An edit nested inside the scope finds the slot taken and uses a string of its own.
+// makes a million) build their lines and snapshots without allocating. Large storage is kept while
+// edits keep using a good part of it (typing into a long line: fresh memory for every snapshot would
+// cost far more than the copy), and let go as soon as one uses little of it. An edit nested inside
+// the scope finds the slot taken and uses a string of its own.
 class TBorrowedText {
  public:
   TBorrowedText(AnsiString& Slot, bool& Taken) : FSlot(Taken ? nullptr : &Slot), FTaken(Taken) {
@@ -180,7 +182,7 @@ class TBorrowedText {
   ~TBorrowedText() {
     if (FSlot == nullptr) return;
     FTaken = false;
-    if (FSlot->capacity() > kKeptCapacity) AnsiString().swap(*FSlot);
+    if (FSlot->capacity() > kKeptCapacity && FSlot->size() < FSlot->capacity() / 4) AnsiString().swap(*FSlot);
   }
   TBorrowedText(const TBorrowedText&) = delete;
   TBorrowedText& operator=(const TBorrowedText&) = delete;
@@ -798,6 +800,18 @@ void TCustomSrcEdit::DoTypeChar(char C) {
     TPastEolScope PastEol(*this);
     Recorded(urInsert, smNormal, FCaretY, FCaretY, [&] {
       const int X = FCaretX;
+      // A character typed into the text: the new line is built once, where the store keeps it.
+      // Padding past the end, overwriting, and a line end that trimming would change go the
+      // general way below.
+      const std::string_view Old = FLines->LineView(FCaretY - 1);
+      if (FInsertMode && FCaretY <= LinesCount() && X - 1 <= Len(Old)) {
+        const char Last = X - 1 == Len(Old) ? C : Old.back();
+        if (!FOptions.Contains(eoTrimTrailingSpaces) || static_cast<uint8_t>(Last) > ' ') {
+          FLines->PutReplaced(FCaretY - 1, static_cast<size_t>(X - 1), 0, std::string_view(&C, 1));
+          SetCaretX(X + 1);
+          return;
+        }
+      }
       AnsiString Line = LineWithRoom(FCaretY, X);
       if (FInsertMode) {
         if (Len(Line) < X - 1) Line.resize(static_cast<size_t>(X - 1), ' ');

@@ -138,6 +138,9 @@ TEST(LineStoreEvents, EachChangeIsBracketedAndReportsItsIndex) {
   const TStep Steps[] = {
       {[&] { L.Put(0, "first"); }, "Changing Added(0) Change"},  // Put on an empty store appends
       {[&] { L.Put(0, "one"); }, "Changing Replaced(0) Change"},
+      {[&] { L.PutReplaced(0, 1, 1, "xy"); }, "Changing Replaced(0) Change"},  // "oxye"
+      {[&] { L.PutReplaced(0, 9, 9, "!"); }, "Changing Replaced(0) Change"},   // held to the end
+      {[&] { L.PutReplaced(0, 0, 5, "one"); }, "Changing Replaced(0) Change"},
       {[&] { L.Add("two"); }, "Changing Added(1) Change"},
       {[&] { L.Insert(2, "three"); }, "Changing Inserted(2) Change"},
       {[&] { L.Delete(1); }, "Changing Deleted(1) Change"},
@@ -148,10 +151,14 @@ TEST(LineStoreEvents, EachChangeIsBracketedAndReportsItsIndex) {
       {[&] { L.Clear(); }, "Changing Cleared Change"},
       {[&] { L.Clear(); }, ""},
   };
+  std::vector<std::string> Texts;
   for (const auto& S : Steps) {
     S.Do();
     EXPECT_EQ(Log.Take(), S.Expected);
+    Texts.push_back(L[0]);
   }
+  EXPECT_EQ(std::vector<std::string>(Texts.begin() + 1, Texts.begin() + 5),
+            (std::vector<std::string>{"one", "oxye", "oxye!", "one"}));
 }
 
 TEST(LineStoreEvents, NestedBracketsRaiseOnePairAndLoadingReportsEveryLine) {
