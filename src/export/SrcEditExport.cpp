@@ -85,6 +85,7 @@ void TSrcCustomExporter::Notification(TComponent* AComponent, TOperation Operati
 void TSrcCustomExporter::Clear() {
   FHeader.clear();
   FBody.clear();
+  FBodyUsed = 0;
   FJoined.clear();
   FJoinedValid = false;
   FLastStyle = {};
@@ -118,8 +119,10 @@ void TSrcCustomExporter::ExportRange(const TStrings* ALines, TPoint Start, TPoin
     EmptyRange = Start.Y == Stop.Y && Start.X >= Stop.X;
   }
   try {
+    // The blocks of the last export are written again: memory once touched costs nothing more.
     FHeader.clear();
-    FBody.clear();
+    for (std::string& Block : FBody) Block.clear();
+    FBodyUsed = 0;
     FJoined.clear();
     FJoinedValid = false;
     FHighlighter->ClearRange();
@@ -225,11 +228,14 @@ void TSrcCustomExporter::EscapeTokenTo(std::string_view Token, bool& AllSpaces, 
 void TSrcCustomExporter::AddText(std::string_view Text) {
   FJoinedValid = false;
   while (!Text.empty()) {
-    if (FBody.empty() || FBody.back().size() == FBody.back().capacity()) {
-      FBody.emplace_back();
-      FBody.back().reserve(kBodyBlock);
+    if (FBodyUsed == 0 || FBody[FBodyUsed - 1].size() == FBody[FBodyUsed - 1].capacity()) {
+      if (FBodyUsed == FBody.size()) {
+        FBody.emplace_back();
+        FBody.back().reserve(kBodyBlock);
+      }
+      ++FBodyUsed;
     }
-    std::string& Block = FBody.back();
+    std::string& Block = FBody[FBodyUsed - 1];
     const size_t Part = std::min(Text.size(), Block.capacity() - Block.size());
     Block.append(Text.data(), Part);
     Text.remove_prefix(Part);
@@ -253,14 +259,14 @@ const std::string& TSrcCustomExporter::Buffer() const {
 
 int64_t TSrcCustomExporter::BufferSize() const {
   size_t Size = FHeader.size();
-  for (const std::string& Block : FBody) Size += Block.size();
+  for (size_t I = 0; I < FBodyUsed; ++I) Size += FBody[I].size();
   return static_cast<int64_t>(Size);
 }
 
 void TSrcCustomExporter::WriteBuffer(const std::function<void(std::string_view)>& Write) const {
   if (!FHeader.empty()) Write(FHeader);
-  for (const std::string& Block : FBody)
-    if (!Block.empty()) Write(Block);
+  for (size_t I = 0; I < FBodyUsed; ++I)
+    if (!FBody[I].empty()) Write(FBody[I]);
 }
 
 // ---- handing the document on ----------------------------------------------------------------------

@@ -150,6 +150,7 @@ class TSrcCustomExporter : public TComponent {
   // joins them only for a caller that wants one string.
   std::string FHeader;
   std::vector<std::string> FBody;
+  size_t FBodyUsed = 0;  // the blocks of FBody this export wrote; the rest wait for a larger one
   mutable std::string FJoined;
   mutable bool FJoinedValid = false;
   TColor FColor = clWindow;
