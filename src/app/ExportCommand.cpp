@@ -196,9 +196,12 @@ int Run(const TExportArgs& A, FILE* Out, FILE* Err) {
   if (A.HasOutput) {
     Exporter->SaveBufferToFile(A.OutputName);
   } else {
-    const std::string& Doc = Exporter->Buffer();
     errno = 0;
-    if (std::fwrite(Doc.data(), 1, Doc.size(), Out) != Doc.size() || std::fflush(Out) != 0)
+    bool Written = true;
+    Exporter->WriteBuffer([&](std::string_view Piece) {
+      Written = Written && std::fwrite(Piece.data(), 1, Piece.size(), Out) == Piece.size();
+    });
+    if (!Written || std::fflush(Out) != 0)
       Fail(std::string("cannot write the export: ") + (errno != 0 ? std::strerror(errno) : "write error"));
   }
   return 0;

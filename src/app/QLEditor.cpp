@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/QLEditorFiles.h"
+#include "app/QLWindowPlacement.h"
 #include "editor/SrcEditKeyCmds.h"
 #include "platform/Services.h"
 #include "runtime/CodePage.h"
@@ -643,28 +644,20 @@ void TQLEditorShell::LoadWindowPlacement(TRegIniFile& Key) {
   const TRect& C = Current.Restored;
   P.Restored.Left = ReadInt("Left", C.Left);
   P.Restored.Top = ReadInt("Top", C.Top);
-  P.Restored.Right = ReadInt("Right", C.Left + C.Width());
-  P.Restored.Bottom = ReadInt("Bottom", C.Top + C.Height());
-  // An empty or inverted rectangle would make a window nobody can find or grab.
-  if (P.Restored.Width() <= 0 || P.Restored.Height() <= 0) P.Restored = C;
-  if (P.State != 2) {
-    TRect Work{0, 0, 0, 0};
-    if (TSystemInfo* Info = PlatformServices().SystemInfo) {
-      Work = Info->WorkArea();
-      if (Work.Width() <= 0 || Work.Height() <= 0) {
-        const TSize Screen = Info->ScreenSize();
-        Work = TRect{0, 0, Screen.CX, Screen.CY};
-      }
+  P.Restored.Right = ReadInt("Right", C.Right);
+  P.Restored.Bottom = ReadInt("Bottom", C.Bottom);
+  // Whatever the settings hold, the window comes back on a screen and no larger than it: a stored
+  // rectangle off every screen, or one of a million pixels, would otherwise repeat at every start.
+  // Also the rectangle of a maximised window, which it returns to and whose size it is made at.
+  std::vector<TRect> Areas;
+  if (TSystemInfo* Info = PlatformServices().SystemInfo) {
+    Areas = Info->WorkAreas();
+    if (std::none_of(Areas.begin(), Areas.end(), [](const TRect& A) { return !A.IsEmpty(); })) {
+      const TSize Screen = Info->ScreenSize();
+      Areas = {TRect{0, 0, Screen.CX, Screen.CY}};
     }
-    TRect& R = P.Restored;
-    const int W = R.Width(), H = R.Height();
-    if (Work.Width() > 0 && R.Left + W > Work.Right) R.Left -= R.Left + W - Work.Right;
-    if (Work.Height() > 0 && R.Top + H > Work.Bottom) R.Top -= R.Top + H - Work.Bottom;
-    if (R.Left < 0) R.Left = 0;
-    if (R.Top < 0) R.Top = 0;
-    R.Right = R.Left + W;
-    R.Bottom = R.Top + H;
   }
+  P.Restored = FitWindowToScreens(P.Restored, C, Areas, Current.Frame);
   FView.SetWindowPlacement(P);
 }
 

@@ -130,6 +130,9 @@ class TFileTab : public TComponent {
 struct TWindowPlacement {
   int State = 0;  // 0 normal, 1 minimised, 2 maximised
   TRect Restored;
+  // The widths of the frame around Restored (the title bar's height in Top), as far as the window
+  // knows them; only reported, never set.
+  TRect Frame;
 };
 
 class TQLEditorView {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "editor/SrcEditMiscProcs.h"
 #include "editor/SrcEditTextUtils.h"
 #include "runtime/StrUtils.h"
 
@@ -530,11 +531,9 @@ void TCustomSrcEdit::InvalidateLine(int Line) { InvalidateLineRows(Line, Line, 0
 TPoint TCustomSrcEdit::CharPosToDisplayPos(TPoint P) const {
   if (P.Y < 1 || P.Y > LinesCount()) return P;
   std::string_view S = FLines->LineView(P.Y - 1);
-  int64_t Col = 0;
   int64_t N = int64_t{P.X} - 1;
-  int64_t InLine = std::min<int64_t>(N, static_cast<int64_t>(S.size()));
-  for (int64_t I = 0; I < InLine; ++I)
-    Col = S[static_cast<size_t>(I)] == '\t' ? (Col / FTabWidth + 1) * FTabWidth : Col + 1;
+  int64_t InLine = std::clamp<int64_t>(N, 0, static_cast<int64_t>(S.size()));
+  int64_t Col = ExpandedWidth(S.substr(0, static_cast<size_t>(InLine)), FTabWidth);
   if (N > InLine) Col += N - InLine;  // beyond the end every position is one column
   return Point(ClampInt(Col + 1), P.Y);
 }
@@ -553,20 +552,15 @@ TPoint TCustomSrcEdit::PixelToCharPos(int X, int Y) const {
   int64_t Col = static_cast<int64_t>(std::clamp(Rounded, -1e9, 1e9));
   int64_t ResultX;
   if (Line >= 1 && Line <= LinesCount()) {
-    AnsiString S = LineText(Line);
+    std::string_view S = FLines->LineView(Line - 1);
+    // Every character that begins left of the column counts, also a tab that reaches past it.
     int64_t Pos = 0;
-    int64_t I = 0;
-    while (Pos < Col) {
-      if (I < static_cast<int64_t>(S.size()) && S[static_cast<size_t>(I)] == '\t') {
-        Pos = (Pos / FTabWidth + 1) * FTabWidth;
+    int64_t I = static_cast<int64_t>(CharsWithinColumns(S, FTabWidth, Col, Pos));
+    if (Pos < Col) {
+      if (I < static_cast<int64_t>(S.size()))
         ++I;
-      } else if (I >= static_cast<int64_t>(S.size())) {
+      else
         I += Col - Pos;  // past the end one column per position
-        Pos = Col;
-      } else {
-        ++Pos;
-        ++I;
-      }
     }
     ResultX = I + 1;
     if (IsTrailByte(S, static_cast<int>(std::min<int64_t>(I, INT_MAX - 1))))
@@ -1019,7 +1013,7 @@ int TCustomSrcEdit::RescanAt(int Index) {
 TSrcTokenAtPosition TCustomSrcEdit::AttributeAtPosition(TPoint P) const {
   TSrcTokenAtPosition Result;
   if (FHighlighter == nullptr || P.Y < 1 || P.Y > LinesCount()) return Result;
-  AnsiString S = LineText(P.Y);
+  std::string_view S = FLines->LineView(P.Y - 1);
   if (P.X < 1 || P.X > static_cast<int64_t>(S.size())) return Result;
   FHighlighter->RestoreRange(FLines->Ranges(P.Y - 1));
   FHighlighter->BeginLine(S, P.Y - 1);

@@ -466,6 +466,8 @@ class TCustomSrcEdit : public TComponent, public TControlCore {
 
   // Writes line Index (0-based), trimmed under eoTrimTrailingSpaces.
   void StoreLine(int Index, AnsiString Text) { StoreLineText(Index, Text); }
+  // A copy of Line (1-based) with room to grow to Room characters and one more without moving.
+  AnsiString LineWithRoom(int Line, int Room) const;
   // The same, trimming Text itself, so that a caller's buffer can serve the next line too.
   void StoreLineText(int Index, AnsiString& Text);
   // The leading characters of codes 1..32; 0 without eoAutoIndent.

@@ -1,5 +1,6 @@
 #include "editor/SrcEditMiscProcs.h"
 
+#include <algorithm>
 #include <cstring>
 
 int FindFirstTab(std::string_view Line) {
@@ -84,4 +85,75 @@ TConvertTabsProc BestTabConverter(int TabWidth) {
 TConvertTabsProcEx BestTabConverterEx(int TabWidth) {
   if (TabWidth <= 1) return &ConvertTabsSingleEx;
   return IsPowerOfTwo(TabWidth) ? &ConvertTabsPow2Ex : &ConvertTabsGeneralEx;
+}
+
+namespace {
+// The offset of the next tab at or after From, or the end of Line.
+size_t NextTab(std::string_view Line, size_t From) {
+  if (From >= Line.size()) return Line.size();
+  const void* P = std::memchr(Line.data() + From, '\t', Line.size() - From);
+  return P == nullptr ? Line.size() : static_cast<size_t>(static_cast<const char*>(P) - Line.data());
+}
+
+int64_t TabStop(int64_t Pos, int TabWidth) {
+  return TabWidth <= 1 ? Pos + 1 : (Pos / TabWidth + 1) * TabWidth;
+}
+}  // namespace
+
+int64_t ExpandedWidth(std::string_view Text, int TabWidth) {
+  int64_t Width = 0;
+  size_t I = 0;
+  while (I < Text.size()) {
+    const size_t Tab = NextTab(Text, I);
+    Width += static_cast<int64_t>(Tab - I);
+    if (Tab == Text.size()) break;
+    Width = TabStop(Width, TabWidth);
+    I = Tab + 1;
+  }
+  return Width;
+}
+
+size_t CharsWithinColumns(std::string_view Line, int TabWidth, int64_t Columns, int64_t& Width) {
+  Width = 0;
+  size_t I = 0;
+  while (I < Line.size() && Width < Columns) {
+    const size_t Tab = NextTab(Line, I);
+    const int64_t Plain = static_cast<int64_t>(Tab - I);
+    if (Width + Plain >= Columns) {
+      I += static_cast<size_t>(Columns - Width);
+      Width = Columns;
+      return I;
+    }
+    Width += Plain;
+    I = Tab;
+    if (I == Line.size()) break;
+    const int64_t Next = TabStop(Width, TabWidth);
+    if (Next > Columns) break;
+    Width = Next;
+    ++I;
+  }
+  return I;
+}
+
+std::string_view ExpandedPrefix(std::string_view Line, int TabWidth, int64_t Columns, AnsiString& Buffer) {
+  const size_t Limit =
+      static_cast<size_t>(std::clamp<int64_t>(Columns, 0, static_cast<int64_t>(Line.size())));
+  // Every character takes a column at least, so the first Limit characters reach the limit.
+  size_t Tab = NextTab(Line.substr(0, Limit), 0);
+  if (Tab >= Limit) return Line.substr(0, Limit);
+  Buffer.assign(Line.data(), Tab);
+  size_t I = Tab;
+  while (I < Line.size() && static_cast<int64_t>(Buffer.size()) < Columns) {
+    if (Line[I] == '\t') {
+      const int64_t Pos = static_cast<int64_t>(Buffer.size());
+      Buffer.append(static_cast<size_t>(std::min(TabStop(Pos, TabWidth), Columns) - Pos), ' ');
+      ++I;
+      continue;
+    }
+    const size_t End =
+        std::min(NextTab(Line, I), I + static_cast<size_t>(Columns - static_cast<int64_t>(Buffer.size())));
+    Buffer.append(Line.data() + I, End - I);
+    I = End;
+  }
+  return Buffer;
 }

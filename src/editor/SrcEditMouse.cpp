@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "editor/SrcEdit.h"
+#include "editor/SrcEditMiscProcs.h"
 #include "editor/SrcEditTextUtils.h"
 #include "platform/Services.h"
 
@@ -20,12 +21,10 @@ bool Before(TPoint A, TPoint B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X);
 
 // The character index under 1-based display column Col of a line (tabs expanded to TabWidth).
 int DisplayColumnToChar(std::string_view Line, int64_t Col, int TabWidth) {
+  Line = Line.substr(0, static_cast<size_t>(Len(Line)));
   int64_t Pos = 0;
-  for (int I = 0; I < Len(Line); ++I) {
-    int64_t Next = Line[static_cast<size_t>(I)] == '\t' ? (Pos / TabWidth + 1) * TabWidth : Pos + 1;
-    if (Col - 1 < Next) return I + 1;
-    Pos = Next;
-  }
+  const size_t I = CharsWithinColumns(Line, TabWidth, Col - 1, Pos);
+  if (I < Line.size()) return static_cast<int>(I) + 1;
   return ClampInt(Len(Line) + 1 + std::max<int64_t>(0, Col - 1 - Pos));
 }
 

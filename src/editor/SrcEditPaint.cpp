@@ -10,12 +10,18 @@
 #include <cstdint>
 
 #include "editor/SrcEdit.h"
+#include "editor/SrcEditMiscProcs.h"
 #include "editor/SrcEditTextUtils.h"
 #include "runtime/StrUtils.h"
 
 using srcedit::ClampInt;
 
 namespace {
+
+// How far beyond the last visible column a line is handed to the highlighter. A token is decided
+// by its own characters and a few after it, so every token that starts in view comes out as in the
+// whole line; one that runs on past this margin is longer than any keyword and keeps its kind.
+constexpr int64_t kPaintLookahead = 1024;
 
 bool IsBlanks(std::string_view T) {
   return std::all_of(T.begin(), T.end(), [](char C) { return C == ' '; });
@@ -290,6 +296,9 @@ class TCustomSrcEdit::TPaintContext {
   void PaintToken(std::string_view Text, int CharsBefore, int64_t First, int64_t Last);
   void Fill(int Right);
   void AddToken(std::string_view T, int P, TColor F, TColor B, TFontStyles S);
+  // The part of a token at P that a run must hold: nothing right of the last column, and nothing far
+  // left of the first, so that a token as long as the line is never copied whole.
+  std::string_view RunPart(std::string_view T, int& P) const;
   void FlushRun(bool FillToEnd);
 
   TCustomSrcEdit& E;
@@ -313,7 +322,8 @@ class TCustomSrcEdit::TPaintContext {
   int SelFrom = 0, SelTo = 0;
   bool Special = false;
   TColor FG = 0, BG = 0, SelFG = 0, SelBG = 0;
-  AnsiString ExpandedText;
+  std::string_view ExpandedText;
+  AnsiString ExpandBuffer;
 
   // The run of tokens that look alike.
   std::string Run;
@@ -397,14 +407,27 @@ void TCustomSrcEdit::TPaintContext::AddToken(std::string_view T, int P, TColor F
     if (!Join) FlushRun(false);
   }
   if (Join) {
-    Run.append(T);
+    Run.append(RunPart(T, P));
     return;
   }
-  Run.assign(T);
+  Run.assign(RunPart(T, P));
   RunCharsBefore = P;
   RunFG = F;
   RunBG = B;
   RunStyle = S;
+}
+
+std::string_view TCustomSrcEdit::TPaintContext::RunPart(std::string_view T, int& P) const {
+  // Columns P+1 to LastCol+1 at most; the column after the last one keeps the run reaching past it.
+  T = T.substr(0, static_cast<size_t>(std::clamp<int64_t>(int64_t{LastCol} + 1 - P, 0, T.size())));
+  // One character before the first column stays, for the double-byte adjustment of PaintToken; with
+  // lead bytes about, where characters begin is known only from the token's start.
+  if (!E.FCodePageHasLeadBytes && Run.empty()) {
+    const int64_t Skip = std::clamp<int64_t>(int64_t{FirstCol} - 2 - P, 0, T.size());
+    T.remove_prefix(static_cast<size_t>(Skip));
+    P += static_cast<int>(Skip);
+  }
+  return T;
 }
 
 void TCustomSrcEdit::TPaintContext::FlushRun(bool FillToEnd) {
@@ -473,7 +496,11 @@ void TCustomSrcEdit::TPaintContext::FlushRun(bool FillToEnd) {
 }
 
 void TCustomSrcEdit::TPaintContext::DrawLine(int Line) {
-  ExpandedText = E.FLines->ExpandedLine(Line - 1);
+  // The line only up to the last column shown and a margin beyond it: a line of any length costs
+  // what its shown part costs, and the token under the right edge still comes out as in the whole
+  // line. (The columns left of the view are walked all the same: the highlighter starts at the
+  // line's beginning.)
+  ExpandedText = E.FLines->ExpandedPrefix(Line - 1, int64_t{LastCol} + kPaintLookahead, ExpandBuffer);
 
   ComplexLine = false;
   SelFrom = 0;

@@ -117,6 +117,25 @@ void TSrcLineText::Assign(std::string_view S) {
   FOwned = P != nullptr;
 }
 
+void TSrcLineText::AssignJoined(std::string_view Head, std::string_view Middle, std::string_view Tail) {
+  const size_t Size = Head.size() + Middle.size() + Tail.size();
+  CheckLineLength(Size);
+  char* P = nullptr;
+  if (Size > 0) {
+    P = new char[Size];
+    char* To = P;
+    for (std::string_view Piece : {Head, Middle, Tail}) {
+      if (Piece.empty()) continue;  // an empty piece may have no storage at all
+      std::memcpy(To, Piece.data(), Piece.size());
+      To += Piece.size();
+    }
+  }
+  Release();
+  FData = P;
+  FLength = static_cast<uint32_t>(Size);
+  FOwned = P != nullptr;
+}
+
 void TSrcLineText::Release() noexcept {
   if (FOwned) delete[] FData;
   FData = nullptr;
@@ -403,6 +422,20 @@ void TSrcEditStringList::Put(int Index, const AnsiString& S) {
   });
 }
 
+void TSrcEditStringList::PutReplaced(int Index, size_t Pos, size_t Count, std::string_view Text) {
+  CheckIndex(Index);
+  InUpdate(*this, [&] {
+    TSrcEditStringRec& R = FList[static_cast<size_t>(Index)];
+    const std::string_view Old = R.LineText.View();
+    Pos = std::min(Pos, Old.size());
+    Count = std::min(Count, Old.size() - Pos);
+    R.LineText.AssignJoined(Old.substr(0, Pos), Text, Old.substr(Pos + Count));
+    R.Flags.Include(lfExpandedLengthUnknown).Exclude(lfHasTabs).Exclude(lfHasNoTabs);
+    LongestAfterPut(Index);
+    DoEvent(OnLineReplaced, this, Index);
+  });
+}
+
 void TSrcEditStringList::PutObject(int Index, void* Obj) {
   CheckIndex(Index);
   InUpdate(*this, [&] { FList[static_cast<size_t>(Index)].LineObject = Obj; });
@@ -487,12 +520,13 @@ AnsiString TSrcEditStringList::ExpandedLine(int Index) const {
 }
 
 int32_t TSrcEditStringList::MeasureExpanded(std::string_view Text) const {
-  int First = FindFirstTab(Text);
-  if (First < 0) return ClampLength(Text.size());
-  uint64_t W = FTabWidth <= 1 ? 1 : static_cast<uint64_t>(FTabWidth);
-  uint64_t Len = static_cast<uint64_t>(First);
-  for (size_t I = static_cast<size_t>(First); I < Text.size(); ++I) Len += Text[I] == '\t' ? W - Len % W : 1;
+  const int64_t Len = ExpandedWidth(Text, FTabWidth);
   return Len > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Len);
+}
+
+std::string_view TSrcEditStringList::ExpandedPrefix(int Index, int64_t Columns, AnsiString& Buffer) const {
+  if (Index < 0 || Index >= GetCount()) return {};
+  return ::ExpandedPrefix(FList[static_cast<size_t>(Index)].LineText.View(), FTabWidth, Columns, Buffer);
 }
 
 void TSrcEditStringList::ExpandLine(int Index) const {

@@ -38,6 +38,8 @@ class TSrcLineText {
   ~TSrcLineText() { Release(); }
 
   void Assign(std::string_view S);
+  // Becomes Head + Middle + Tail in storage of its own; the pieces may lie in the old text.
+  void AssignJoined(std::string_view Head, std::string_view Middle, std::string_view Tail);
   std::string_view View() const { return {FData, FLength}; }
   AnsiString Str() const { return AnsiString(FData, FLength); }
   size_t Size() const { return FLength; }
@@ -166,6 +168,10 @@ class TSrcEditStringList final : public TStrings {
   // TStrings::Count without the virtual call: the control asks for it at every step of an edit.
   int Count() const { return static_cast<int>(FList.size()); }
   AnsiString ExpandedLine(int Index) const;
+  // The first Columns display columns of the expanded line (all of it when shorter): what painting
+  // needs of a line, however long the line is. A view of the stored text when no tab comes before
+  // that column, otherwise built in Buffer; valid until the line or Buffer changes.
+  std::string_view ExpandedPrefix(int Index, int64_t Columns, AnsiString& Buffer) const;
   int LongestLineLength() const;
   TSrcEditRange Ranges(int Index) const;
   void SetRanges(int Index, TSrcEditRange Value);
@@ -187,6 +193,9 @@ class TSrcEditStringList final : public TStrings {
   AnsiString Get(int Index) const override;
   void* GetObject(int Index) const override;
   void Put(int Index, const AnsiString& S) override;
+  // Put of the line with Count characters at Pos replaced by Text (both held to the line), built in
+  // place of the old one: a long line is copied once, not once to change it and again to store it.
+  void PutReplaced(int Index, size_t Pos, size_t Count, std::string_view Text);
   void PutObject(int Index, void* Obj) override;
 
  protected:

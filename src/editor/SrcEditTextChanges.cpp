@@ -170,8 +170,10 @@ bool ParseBlock(std::string_view Block, TSrcSelectionMode& Mode, std::string_vie
 
 namespace {
 // Lends the string kept in Slot for a scope, so that small edits one after another (a Replace All
-// makes a million) build their lines and snapshots without allocating; its storage is let go when
-// it grew large. An edit nested inside the scope finds the slot taken and uses a string of its own.
+// makes a million) build their lines and snapshots without allocating. Large storage is kept while
+// edits keep using a good part of it (typing into a long line: fresh memory for every snapshot would
+// cost far more than the copy), and let go as soon as one uses little of it. An edit nested inside
+// the scope finds the slot taken and uses a string of its own.
 class TBorrowedText {
  public:
   TBorrowedText(AnsiString& Slot, bool& Taken) : FSlot(Taken ? nullptr : &Slot), FTaken(Taken) {
@@ -180,7 +182,7 @@ class TBorrowedText {
   ~TBorrowedText() {
     if (FSlot == nullptr) return;
     FTaken = false;
-    if (FSlot->capacity() > kKeptCapacity) AnsiString().swap(*FSlot);
+    if (FSlot->capacity() > kKeptCapacity && FSlot->size() < FSlot->capacity() / 4) AnsiString().swap(*FSlot);
   }
   TBorrowedText(const TBorrowedText&) = delete;
   TBorrowedText& operator=(const TBorrowedText&) = delete;
@@ -436,6 +438,16 @@ void TCustomSrcEdit::Redo() {
 }
 
 // ---- helpers of the primitives --------------------------------------------------------------------
+
+AnsiString TCustomSrcEdit::LineWithRoom(int Line, int Room) const {
+  // Growing a copy of exactly the line's size would allocate it all over again: twice the work,
+  // and all of it on fresh memory when the line is long.
+  const std::string_view Text = FLines->LineView(Line - 1);
+  AnsiString Result;
+  Result.reserve(std::max<size_t>(Text.size(), static_cast<size_t>(std::max(Room, 0))) + 1);
+  Result.assign(Text);
+  return Result;
+}
 
 void TCustomSrcEdit::StoreLineText(int Index, AnsiString& Text) {
   if (FOptions.Contains(eoTrimTrailingSpaces)) TrimRightInPlace(Text);
@@ -787,8 +799,20 @@ void TCustomSrcEdit::DoTypeChar(char C) {
     }
     TPastEolScope PastEol(*this);
     Recorded(urInsert, smNormal, FCaretY, FCaretY, [&] {
-      AnsiString Line = CurrentLineText();
       const int X = FCaretX;
+      // A character typed into the text: the new line is built once, where the store keeps it.
+      // Padding past the end, overwriting, and a line end that trimming would change go the
+      // general way below.
+      const std::string_view Old = FLines->LineView(FCaretY - 1);
+      if (FInsertMode && FCaretY <= LinesCount() && X - 1 <= Len(Old)) {
+        const char Last = X - 1 == Len(Old) ? C : Old.back();
+        if (!FOptions.Contains(eoTrimTrailingSpaces) || static_cast<uint8_t>(Last) > ' ') {
+          FLines->PutReplaced(FCaretY - 1, static_cast<size_t>(X - 1), 0, std::string_view(&C, 1));
+          SetCaretX(X + 1);
+          return;
+        }
+      }
+      AnsiString Line = LineWithRoom(FCaretY, X);
       if (FInsertMode) {
         if (Len(Line) < X - 1) Line.resize(static_cast<size_t>(X - 1), ' ');
         Line.insert(static_cast<size_t>(X - 1), 1, C);
@@ -799,7 +823,7 @@ void TCustomSrcEdit::DoTypeChar(char C) {
         Line[static_cast<size_t>(X - 1)] = C;
         if (Pair) Line[static_cast<size_t>(X)] = ' ';
       }
-      StoreLine(FCaretY - 1, Line);
+      StoreLine(FCaretY - 1, std::move(Line));
       SetCaretX(X + 1);
     });
     if (FCaretX >= int64_t{FLeftChar} + FCharsInWindow)
@@ -824,9 +848,9 @@ void TCustomSrcEdit::DoImeString(const AnsiString& Composed) {
     }
     TPastEolScope PastEol(*this);
     Recorded(urInsert, smNormal, FCaretY, FCaretY, [&] {
-      AnsiString Line = CurrentLineText();
       AnsiString Text = S;
       const int X = FCaretX;
+      AnsiString Line = LineWithRoom(FCaretY, X + Len(Text));
       if (Len(Line) < X - 1) Line.resize(static_cast<size_t>(X - 1), ' ');
       if (!FInsertMode) {
         int Count = std::min(Len(Text), Len(Line) - (X - 1));
@@ -835,7 +859,7 @@ void TCustomSrcEdit::DoImeString(const AnsiString& Composed) {
         Line.erase(static_cast<size_t>(X - 1), static_cast<size_t>(Count));
       }
       Line.insert(static_cast<size_t>(X - 1), Text);
-      StoreLine(FCaretY - 1, Line);
+      StoreLine(FCaretY - 1, std::move(Line));
       SetCaretX(X + Len(Text));
     });
     if (FCaretX >= int64_t{FLeftChar} + FCharsInWindow)
@@ -906,7 +930,7 @@ void TCustomSrcEdit::DoDeleteLastChar() {
             Remove = std::min(S1, FTabWidth);
           }
           T.erase(0, static_cast<size_t>(Remove));
-          StoreLine(FCaretY - 1, T);
+          StoreLine(FCaretY - 1, std::move(T));
           SetCaretX(FCaretX - Remove);
         } else {
           const int Count =
@@ -916,7 +940,7 @@ void TCustomSrcEdit::DoDeleteLastChar() {
                   ? 2
                   : 1;
           T.erase(static_cast<size_t>(FCaretX - 1 - Count), static_cast<size_t>(Count));
-          StoreLine(FCaretY - 1, T);
+          StoreLine(FCaretY - 1, std::move(T));
           SetCaretX(FCaretX - Count);
         }
       });
@@ -939,7 +963,7 @@ void TCustomSrcEdit::DoDeleteChar() {
           if (FCaretY >= LinesCount()) return;
           T.resize(static_cast<size_t>(std::max(N, FCaretX - 1)), ' ');
           T += FLines->LineView(FCaretY);
-          StoreLine(FCaretY - 1, T);
+          StoreLine(FCaretY - 1, std::move(T));
           FLines->Delete(FCaretY);
           ShiftMarksUp(FCaretY, 1);
         } else {
@@ -948,7 +972,7 @@ void TCustomSrcEdit::DoDeleteChar() {
                   ? 2
                   : 1;
           T.erase(static_cast<size_t>(FCaretX - 1), static_cast<size_t>(Count));
-          StoreLine(FCaretY - 1, T);
+          StoreLine(FCaretY - 1, std::move(T));
         }
       });
     });

@@ -4,11 +4,23 @@
 #include <climits>
 #include <new>
 
+#include "editor/SrcEditTextBuffer.h"
 #include "platform/Clipboard.h"
 #include "runtime/Exceptions.h"
 
 namespace {
 const char* const UntitledTitle = "Untitled";
+
+// The size of the body's blocks: large enough that appending is nearly always a plain copy, small
+// enough that the last block's unused room does not matter.
+constexpr size_t kBodyBlock = size_t{4} << 20;
+
+// A line's text without a copy where the list can lend it; Scratch holds it otherwise.
+std::string_view LineOf(const TStrings& Lines, int Index, AnsiString& Scratch) {
+  if (const auto* Store = dynamic_cast<const TSrcEditStringList*>(&Lines)) return Store->LineView(Index);
+  Scratch = Lines.Get(Index);
+  return Scratch;
+}
 
 void SetBuiltInFont(TFont& Font) {
   Font.SetName("Courier New");
@@ -19,6 +31,7 @@ void SetBuiltInFont(TFont& Font) {
 }  // namespace
 
 TSrcCustomExporter::TSrcCustomExporter(TComponent* AOwner) : TComponent(AOwner), FCodePage(&CodePage1252()) {
+  SetCodePage(*FCodePage);
   FClipboardFormat = 1;
   SetBuiltInFont(FFont);
   FColor = clWindow;
@@ -27,6 +40,13 @@ TSrcCustomExporter::TSrcCustomExporter(TComponent* AOwner) : TComponent(AOwner),
 }
 
 TSrcCustomExporter::~TSrcCustomExporter() = default;
+
+void TSrcCustomExporter::SetCodePage(const TCodePage& Value) {
+  FCodePage = &Value;
+  FCodePageHasLeadBytes = false;
+  for (int B = 0; B < 256 && !FCodePageHasLeadBytes; ++B)
+    FCodePageHasLeadBytes = Value.IsLeadByte(static_cast<uint8_t>(B));
+}
 
 void TSrcCustomExporter::SetFont(const TFont* Value) {
   if (Value == nullptr) {
@@ -63,7 +83,11 @@ void TSrcCustomExporter::Notification(TComponent* AComponent, TOperation Operati
 }
 
 void TSrcCustomExporter::Clear() {
-  FBuffer.clear();
+  FHeader.clear();
+  FBody.clear();
+  FBodyUsed = 0;
+  FJoined.clear();
+  FJoinedValid = false;
   FLastStyle = {};
   FLastBackground = clWindow;
   FLastForeground = clWindowText;
@@ -85,7 +109,8 @@ void TSrcCustomExporter::ExportRange(const TStrings* ALines, TPoint Start, TPoin
     if (Count < Start.Y || Stop.Y < Start.Y) Abort();
     Stop.Y = std::clamp(Stop.Y, 1, Count);
     const auto LineEnd = [&](int Y) {
-      return static_cast<int>(std::min<size_t>(ALines->Get(Y - 1).size(), INT_MAX - 1)) + 1;
+      AnsiString Scratch;
+      return static_cast<int>(std::min<size_t>(LineOf(*ALines, Y - 1, Scratch).size(), INT_MAX - 1)) + 1;
     };
     Stop.X = std::clamp(Stop.X, 1, LineEnd(Stop.Y));
     Start.X = std::clamp(Start.X, 1, LineEnd(Start.Y));
@@ -94,11 +119,12 @@ void TSrcCustomExporter::ExportRange(const TStrings* ALines, TPoint Start, TPoin
     EmptyRange = Start.Y == Stop.Y && Start.X >= Stop.X;
   }
   try {
-    FBuffer.clear();
-    // 128 bytes per line is about what a highlighted line of code takes, so one allocation usually
-    // holds the whole document.
-    const int64_t Lines = EmptyRange ? 0 : static_cast<int64_t>(Stop.Y) - Start.Y;
-    FBuffer.reserve(static_cast<size_t>(std::max<int64_t>(4096, Lines * 128)));
+    // The blocks of the last export are written again: memory once touched costs nothing more.
+    FHeader.clear();
+    for (std::string& Block : FBody) Block.clear();
+    FBodyUsed = 0;
+    FJoined.clear();
+    FJoinedValid = false;
     FHighlighter->ClearRange();
     FFirstAttribute = true;
     if (!EmptyRange) WalkLines(*ALines, Start, Stop);
@@ -106,18 +132,19 @@ void TSrcCustomExporter::ExportRange(const TStrings* ALines, TPoint Start, TPoin
     InsertText(Header());
     AddText(Footer());
   } catch (const std::bad_alloc&) {
-    FBuffer.clear();
-    FBuffer.shrink_to_fit();
+    Clear();
+    FJoined.shrink_to_fit();
     throw EOutOfMemory("Out of memory while expanding memory stream");
   }
 }
 
 void TSrcCustomExporter::WalkLines(const TStrings& Lines, TPoint Start, TPoint Stop) {
   TSrcCustomHighlighter& HL = *FHighlighter;
+  AnsiString Scratch;
   for (int Y = Start.Y; Y <= Stop.Y; ++Y) {
-    // The highlighter keeps a view of the text: the line must live until its walk ends.
-    const AnsiString Line = Lines.Get(Y - 1);
-    std::string_view Text = Line;
+    // The highlighter keeps a view of the text: the line must live until its walk ends. The line
+    // store lends its lines; a line of any length is then never copied.
+    std::string_view Text = LineOf(Lines, Y - 1, Scratch);
     if (Y == Stop.Y) Text = Text.substr(0, static_cast<size_t>(Stop.X - 1));
     if (Y == Start.Y) Text = Text.substr(std::min(Text.size(), static_cast<size_t>(Start.X - 1)));
     HL.BeginLine(Text, Y - 1);
@@ -176,44 +203,87 @@ std::string TSrcCustomExporter::EscapeToken(std::string_view Token, bool& AllSpa
 
 void TSrcCustomExporter::EscapeTokenTo(std::string_view Token, bool& AllSpaces, std::string& Out) const {
   Out.clear();
-  AllSpaces = true;
+  AllSpaces = Token.find_first_not_of(' ') == std::string_view::npos;
+  // Characters written as they are go out in runs, not one by one.
+  size_t Plain = 0;
   for (size_t I = 0; I < Token.size(); ++I) {
     const auto C = static_cast<uint8_t>(Token[I]);
-    if (C != ' ') AllSpaces = false;
     // A double-byte character goes whole to EscapeDoubleByte before any replacement is looked up:
     // its trail byte may look like a character the format reserves, and replacing its lead byte
     // would tear it apart.
-    if (I + 1 < Token.size() && FCodePage->IsLeadByte(C)) {
+    const bool Pair = FCodePageHasLeadBytes && I + 1 < Token.size() && FCodePage->IsLeadByte(C);
+    if (!Pair && FReplacements[C].empty()) continue;
+    Out.append(Token.data() + Plain, I - Plain);
+    if (Pair) {
       Out += EscapeDoubleByte(C, static_cast<uint8_t>(Token[I + 1]));
       ++I;
-    } else if (!FReplacements[C].empty()) {
-      Out += FReplacements[C];
     } else {
-      Out += static_cast<char>(C);
+      Out += FReplacements[C];
     }
+    Plain = I + 1;
+  }
+  Out.append(Token.data() + Plain, Token.size() - Plain);
+}
+
+void TSrcCustomExporter::AddText(std::string_view Text) {
+  FJoinedValid = false;
+  while (!Text.empty()) {
+    if (FBodyUsed == 0 || FBody[FBodyUsed - 1].size() == FBody[FBodyUsed - 1].capacity()) {
+      if (FBodyUsed == FBody.size()) {
+        FBody.emplace_back();
+        FBody.back().reserve(kBodyBlock);
+      }
+      ++FBodyUsed;
+    }
+    std::string& Block = FBody[FBodyUsed - 1];
+    const size_t Part = std::min(Text.size(), Block.capacity() - Block.size());
+    Block.append(Text.data(), Part);
+    Text.remove_prefix(Part);
   }
 }
 
-void TSrcCustomExporter::AddText(std::string_view Text) { FBuffer.append(Text); }
-
 void TSrcCustomExporter::InsertText(std::string_view Text) {
-  if (!Text.empty()) FBuffer.insert(0, Text);
+  FJoinedValid = false;
+  FHeader.insert(0, Text);
+}
+
+const std::string& TSrcCustomExporter::Buffer() const {
+  if (!FJoinedValid) {
+    FJoined.clear();
+    FJoined.reserve(static_cast<size_t>(BufferSize()));
+    WriteBuffer([this](std::string_view Piece) { FJoined.append(Piece); });
+    FJoinedValid = true;
+  }
+  return FJoined;
+}
+
+int64_t TSrcCustomExporter::BufferSize() const {
+  size_t Size = FHeader.size();
+  for (size_t I = 0; I < FBodyUsed; ++I) Size += FBody[I].size();
+  return static_cast<int64_t>(Size);
+}
+
+void TSrcCustomExporter::WriteBuffer(const std::function<void(std::string_view)>& Write) const {
+  if (!FHeader.empty()) Write(FHeader);
+  for (size_t I = 0; I < FBodyUsed; ++I)
+    if (!FBody[I].empty()) Write(FBody[I]);
 }
 
 // ---- handing the document on ----------------------------------------------------------------------
 
 void TSrcCustomExporter::SaveBufferToFile(const std::string& FileName) const {
   TSafeFileStream Stream(FileName);
-  Stream.WriteBuffer(FBuffer.data(), BufferSize());
+  SaveToStream(Stream);
   Stream.Commit();
 }
 
 void TSrcCustomExporter::SaveToStream(TStream& Stream) const {
-  Stream.WriteBuffer(FBuffer.data(), BufferSize());
+  WriteBuffer(
+      [&](std::string_view Piece) { Stream.WriteBuffer(Piece.data(), static_cast<int64_t>(Piece.size())); });
 }
 
 void TSrcCustomExporter::CopyToClipboard() const {
   const unsigned Format = ClipboardFormat();
   // Format 1 is plain text itself.
-  Clipboard().Set(FBuffer, Format > 1 ? Format : 0, FBuffer);
+  Clipboard().Set(Buffer(), Format > 1 ? Format : 0, Buffer());
 }

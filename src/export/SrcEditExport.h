@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "highlighters/SrcEditHighlighter.h"
 #include "runtime/CodePage.h"
@@ -73,9 +75,11 @@ class TSrcCustomExporter : public TComponent {
   // highlighter's initial range at Start's line. Growing the buffer may fail with EOutOfMemory.
   void ExportRange(const TStrings* ALines, TPoint Start, TPoint Stop);
 
-  // The document built by the last export.
-  const std::string& Buffer() const { return FBuffer; }
-  int64_t BufferSize() const { return static_cast<int64_t>(FBuffer.size()); }
+  // The document built by the last export, in one string (made on the first call after an export).
+  const std::string& Buffer() const;
+  int64_t BufferSize() const;
+  // Hands the document to Write piece by piece, in order, without joining it first.
+  void WriteBuffer(const std::function<void(std::string_view)>& Write) const;
   // Writes the buffer, byte for byte, through the safe writer: a file is replaced only once the
   // whole document is on disk, and a device or pipe is written as it is. EFCreateError or
   // EWriteError "Cannot save %s: reason" on failure.
@@ -89,7 +93,7 @@ class TSrcCustomExporter : public TComponent {
   // The code page of the text, for its double-byte characters: Windows-1252 unless a test says
   // otherwise.
   const TCodePage& CodePage() const { return *FCodePage; }
-  void SetCodePage(const TCodePage& Value) { FCodePage = &Value; }
+  void SetCodePage(const TCodePage& Value);
 
  protected:
   // What the concrete exporter writes. The background and foreground flags tell which colours
@@ -141,7 +145,14 @@ class TSrcCustomExporter : public TComponent {
  private:
   void WalkLines(const TStrings& Lines, TPoint Start, TPoint Stop);
 
-  std::string FBuffer;
+  // The document: the header, built last, and the body in blocks filled one after another, so that
+  // a document of any size is written into memory once and never moved to make room. Buffer()
+  // joins them only for a caller that wants one string.
+  std::string FHeader;
+  std::vector<std::string> FBody;
+  size_t FBodyUsed = 0;  // the blocks of FBody this export wrote; the rest wait for a larger one
+  mutable std::string FJoined;
+  mutable bool FJoinedValid = false;
   TColor FColor = clWindow;
   std::string FDefaultFilter;
   TFont FFont;
@@ -150,6 +161,7 @@ class TSrcCustomExporter : public TComponent {
   bool FUseBackground = false;
   bool FExportAsDocument = false;
   const TCodePage* FCodePage;
+  bool FCodePageHasLeadBytes = false;
   // Reused for every token of a walk.
   std::string FEscaped;
   // Stands in for the attribute of a token that has none: no colours of its own, no style, so the

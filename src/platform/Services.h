@@ -94,6 +94,8 @@ class TSystemInfo {
   virtual int WheelScrollLines() = 0;
   virtual int VertArrowHeight() = 0;
   virtual TRect WorkArea() = 0;
+  // The available area of every screen, the primary screen's first; by default the work area alone.
+  virtual std::vector<TRect> WorkAreas() { return {WorkArea()}; }
   virtual TSize ScreenSize() = 0;
   virtual TColor HintColor() = 0;
   virtual int CaretBlinkTime() = 0;

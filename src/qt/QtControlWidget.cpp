@@ -1,6 +1,7 @@
 #include "qt/QtControlWidget.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -153,6 +155,7 @@ void TQtControlWidget::ScrollContents(int DX, int DY, const TRect* Area) {
   QRect Rect = Area != nullptr ? ToQRect(*Area) : viewport()->rect();
   const bool CaretShown = FCaretCreated && FCaretHideCount == 0;
   viewport()->scroll(DX, DY, Rect);
+  FCaretPixelsKnown = false;
   // Pending areas travel with the pixels; the strip uncovered is pending too.
   QRegion Moved = FPending.intersected(Rect).translated(DX, DY).intersected(Rect);
   FPending = FPending.subtracted(Rect) + Moved + QRegion(Rect).subtracted(Rect.translated(DX, DY));
@@ -271,6 +274,18 @@ void TQtControlWidget::scrollContentsBy(int, int) {
 
 void TQtControlWidget::paintEvent(QPaintEvent* E) {
   QPainter P(viewport());
+  // Not a paint into some other device (a grab), which leaves the window's pixels as they are.
+  QBackingStore* Store = viewport()->backingStore();
+  const bool OnScreen = Store != nullptr && P.paintEngine() != nullptr &&
+                        P.paintEngine()->paintDevice() == Store->paintDevice();
+  if (OnScreen && FCaretPixelsKnown && E->region() == QRegion(CaretRect()) &&
+      !FPending.intersects(CaretRect())) {
+    // Only the caret changed: the core's pixels under it are still there, so it is turned over
+    // without painting them again. A blinking caret then costs nothing, however long its line.
+    if (CaretVisible() != FCaretDrawn) InvertCaret(P);
+    FCaretDrawn = CaretVisible();
+    return;
+  }
   FPending -= E->region();
   const bool ShownBefore = FCaretCreated && FCaretHideCount == 0;
   const QRect RectBefore = CaretRect();
@@ -283,12 +298,12 @@ void TQtControlWidget::paintEvent(QPaintEvent* E) {
     FCore.Paint(Canvas, TRect{B.left(), B.top(), B.left() + B.width(), B.top() + B.height()});
   });
   FInPaint = false;
-  if (CaretVisible()) {
-    P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    if (FCaretImage.isNull())
-      P.fillRect(CaretRect(), Qt::white);
-    else
-      P.drawImage(CaretRect().topLeft(), FCaretImage);
+  if (CaretVisible()) InvertCaret(P);
+  if (OnScreen && E->region().contains(CaretRect())) {
+    FCaretPixelsKnown = true;
+    FCaretDrawn = CaretVisible();
+  } else if (OnScreen && E->region().intersects(CaretRect())) {
+    FCaretPixelsKnown = false;
   }
   // The core hides the caret while it paints and shows it after; only a net change is news for
   // the parts of the caret outside this paint.
@@ -297,6 +312,15 @@ void TQtControlWidget::paintEvent(QPaintEvent* E) {
     viewport()->update(RectBefore);
     viewport()->update(CaretRect());
   }
+}
+
+void TQtControlWidget::InvertCaret(QPainter& P) const {
+  P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  if (FCaretImage.isNull())
+    P.fillRect(CaretRect(), Qt::white);
+  else
+    P.drawImage(CaretRect().topLeft(), FCaretImage);
+  P.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 bool TQtControlWidget::CaretVisible() const { return FCaretCreated && FCaretHideCount == 0 && FBlinkOn; }
@@ -326,6 +350,7 @@ void TQtControlWidget::Blink() {
 void TQtControlWidget::CreateCaret(const TCaretShape& Shape) {
   if (FCaretCreated && FCaretHideCount == 0) InvalidateCaret();
   FCaretCreated = true;
+  FCaretPixelsKnown = false;
   FCaretHideCount = 1;  // a new caret is hidden until shown
   FCaretSize = TSize{Shape.Width, Shape.Height};
   FCaretImage = QImage();
@@ -352,6 +377,7 @@ void TQtControlWidget::DestroyCaret() {
 void TQtControlWidget::SetCaretPos(TPoint P) {
   const bool Shown = FCaretCreated && FCaretHideCount == 0;
   if (Shown) InvalidateCaret();
+  if (FCaretPos.X != P.X || FCaretPos.Y != P.Y) FCaretPixelsKnown = false;
   FCaretPos = P;
   if (Shown) {
     RestartBlink();

@@ -108,6 +108,7 @@ class TQtControlWidget : public QAbstractScrollArea, public TWindowHost {
   void SendScroll(TScrollBarKind Kind, TScrollCode Code, int Pos);
   void WheelAt(QWheelEvent* E, QPoint ViewportPos);
   void InvalidateCaret();
+  void InvertCaret(QPainter& P) const;
   void RestartBlink();
   void Blink();
   void CaretChanged(bool WasVisible);
@@ -131,6 +132,11 @@ class TQtControlWidget : public QAbstractScrollArea, public TWindowHost {
   QImage FCaretImage;  // empty: a solid inverting block
   bool FBlinkOn = true;
   QTimer FBlinkTimer;
+  // What the retained pixels under the caret rectangle hold: the core's paint, with the caret
+  // inverted over it when FCaretDrawn. Unknown once they moved, or the rectangle did, or a paint
+  // covered only part of it. While known, a blink turns the caret over without the core.
+  bool FCaretPixelsKnown = false;
+  bool FCaretDrawn = false;
 
   TBarState FHorz;
   TBarState FVert;

@@ -353,6 +353,17 @@ TRect TQtSystemInfo::WorkArea() {
   return TRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
 }
 
+std::vector<TRect> TQtSystemInfo::WorkAreas() {
+  std::vector<TRect> Areas{WorkArea()};
+  QScreen* Primary = QGuiApplication::primaryScreen();
+  for (QScreen* S : QGuiApplication::screens()) {
+    if (S == Primary) continue;
+    const QRect R = S->availableGeometry();
+    Areas.push_back(TRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()});
+  }
+  return Areas;
+}
+
 TSize TQtSystemInfo::ScreenSize() {
   QScreen* S = QGuiApplication::primaryScreen();
   if (S == nullptr) return TSize{1024, 768};

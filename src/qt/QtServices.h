@@ -42,6 +42,7 @@ class TQtSystemInfo : public TSystemInfo {
   int WheelScrollLines() override;
   int VertArrowHeight() override;
   TRect WorkArea() override;
+  std::vector<TRect> WorkAreas() override;
   TSize ScreenSize() override;
   TColor HintColor() override;
   int CaretBlinkTime() override;

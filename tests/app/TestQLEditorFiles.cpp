@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "app/QLEditorFiles.h"
 #include "app/QLEditorSettings.h"
 #include "app/QLEncrypt.h"
+#include "app/QLWindowPlacement.h"
 #include "editor/SrcEditKeyCmds.h"
 #include "runtime/Files.h"
 #include "runtime/Registry.h"
@@ -28,7 +30,7 @@ namespace {
 class TPagesView : public TQLEditorView {
  public:
   std::vector<TFileTab*> Pages;
-  TWindowPlacement Placement{0, TRect{10, 20, 610, 420}};
+  TWindowPlacement Placement{0, TRect{10, 20, 610, 420}, TRect{}};
   bool Toolbar = true;
   bool StatusBar = true;
 
@@ -573,7 +575,7 @@ TEST_F(QLEditorFiles, SettingsWrittenOnOneRunAreReadOnTheNext) {
     O.Font.SetColor(clRed);
     O.Options = TSrcEditorOptions{eoAutoIndent};
     O.SmartHome = true;
-    View.Placement = {2, TRect{5, 6, 405, 306}};
+    View.Placement = {2, TRect{5, 6, 405, 306}, TRect{}};
     Shell.SetStatusBarVisible(false);
     Shell.SaveSettings();
     SetDefaultRegistryStore(Previous);
@@ -668,11 +670,17 @@ TEST_F(QLEditorFiles, TheStoredWindowComesBackOnTheWorkArea) {
       {1, {100, 100, 500, 400}, 0, {100, 100, 500, 400}},
       {0, {900, 650, 1300, 950}, 0, {600, 400, 1000, 700}},
       {0, {-50, -20, 350, 280}, 0, {0, 0, 400, 300}},
-      {0, {0, 0, 2000, 1000}, 0, {0, 0, 2000, 1000}},
-      {2, {900, 650, 1300, 950}, 2, {900, 650, 1300, 950}},
+      {0, {0, 0, 2000, 1000}, 0, {0, 0, 1000, 700}},
+      {0, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 0, {0, 0, 1000, 700}},
+      {0, {-100000, -100000, 100000, 100000}, 0, {0, 0, 1000, 700}},
+      {0, {300, 300, 300, 200}, 0, {10, 20, 610, 420}},  // inverted: the window as it is
+      // A maximised window returns to its rectangle some day, and is made at its size.
+      {2, {900, 650, 1300, 950}, 2, {600, 400, 1000, 700}},
+      {2, {-100000, -100000, 100000, 100000}, 2, {0, 0, 1000, 700}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Stored.Left);
+    View.Placement = {0, TRect{10, 20, 610, 420}, TRect{}};
     TRegIniFile Key(Registry.Store, "Software\\Tamberlyn\\Quillo\\1.0\\EditWindow");
     Key.WriteInteger("", "WindowState", C.State);
     Key.WriteInteger("", "Left", C.Stored.Left);
@@ -946,6 +954,60 @@ TEST_F(QLEditorEncrypt, AFailedReadOrWriteLeavesFileAndTab) {
   EXPECT_EQ(Failure([&] { Shell.actDecryptExecute(); }), "Cannot open file " + Path);
   EXPECT_EQ(Shell.ActiveTab(), &Hex);
   EXPECT_TRUE(Services.Dialogs.UsedUp());
+}
+
+TEST(WindowPlacement, TheStoredRectangleIsHeldToTheScreenItOverlapsMost) {
+  const TRect Window{10, 20, 610, 420};  // where the window is before the settings are read
+  const std::vector<TRect> One{{0, 0, 1000, 700}};
+  // A primary screen with a panel at its bottom, one to its left, one to its right a little higher.
+  const std::vector<TRect> Three{{0, 0, 1920, 1050}, {-1280, 0, 0, 1024}, {1920, -300, 3840, 780}};
+  struct TCase {
+    const char* Name;
+    TRect Stored;
+    const std::vector<TRect>& Areas;
+    TRect Expected;
+  };
+  const TCase Cases[] = {
+      {"inside", {100, 100, 500, 400}, One, {100, 100, 500, 400}},
+      {"past the right and bottom", {900, 650, 1300, 950}, One, {600, 400, 1000, 700}},
+      {"above and left", {-50, -20, 350, 280}, One, {0, 0, 400, 300}},
+      {"larger than the screen", {0, 0, 2000, 1000}, One, {0, 0, 1000, 700}},
+      {"the whole int range", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, One, {0, 0, 1000, 700}},
+      {"inverted int range", {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, One, {10, 20, 610, 420}},
+      {"far off, small", {INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX}, One, {990, 690, 1000, 700}},
+      {"far off, negative", {INT_MIN, INT_MIN, INT_MIN + 300, INT_MIN + 200}, One, {0, 0, 300, 200}},
+      {"plus and minus 100000", {-100000, -100000, 100000, 100000}, One, {0, 0, 1000, 700}},
+      {"off the screen", {100000, 100000, 100500, 100300}, One, {500, 400, 1000, 700}},
+      {"no width", {100, 100, 100, 300}, One, {10, 20, 610, 420}},
+      {"no height", {100, 100, 300, 100}, One, {10, 20, 610, 420}},
+      {"on the left screen", {-1000, 100, -200, 700}, Three, {-1000, 100, -200, 700}},
+      {"mostly on the left screen", {-900, 100, 100, 700}, Three, {-1000, 100, 0, 700}},
+      {"over the top of the right screen", {2000, -500, 2600, 0}, Three, {2000, -300, 2600, 200}},
+      {"taller than the left screen", {-1280, 0, 0, 2000}, Three, {-1280, 0, 0, 1024}},
+      {"on no screen", {5000, 5000, 5600, 5400}, Three, {1320, 650, 1920, 1050}},
+      {"over the primary's panel", {100, 900, 700, 1200}, Three, {100, 750, 700, 1050}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TRect R = FitWindowToScreens(C.Stored, Window, C.Areas);
+    EXPECT_EQ((std::vector<int>{R.Left, R.Top, R.Right, R.Bottom}),
+              (std::vector<int>{C.Expected.Left, C.Expected.Top, C.Expected.Right, C.Expected.Bottom}));
+  }
+  // Without any screen to go by (or only empty ones), a 1024 x 768 one; a window of no size gets
+  // the window's first size.
+  for (const std::vector<TRect>& None : {std::vector<TRect>{}, std::vector<TRect>{{5, 5, 5, 900}}}) {
+    const TRect R = FitWindowToScreens({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, Window, None);
+    EXPECT_EQ((std::vector<int>{R.Left, R.Top, R.Right, R.Bottom}), (std::vector<int>{0, 0, 1024, 768}));
+  }
+  const TRect R = FitWindowToScreens({7, 7, 7, 7}, {40, 30, 40, 30}, One);
+  EXPECT_EQ((std::vector<int>{R.Left, R.Top, R.Right, R.Bottom}), (std::vector<int>{40, 30, 611, 500}));
+  // The frame has to fit too: the title bar above the rectangle, the borders around it.
+  const TRect Framed = FitWindowToScreens({-100000, -100000, 100000, 100000}, Window, One, {4, 30, 4, 4});
+  EXPECT_EQ((std::vector<int>{Framed.Left, Framed.Top, Framed.Right, Framed.Bottom}),
+            (std::vector<int>{4, 30, 996, 696}));
+  const TRect Moved = FitWindowToScreens({100, 10, 500, 300}, Window, One, {4, 30, 4, 4});
+  EXPECT_EQ((std::vector<int>{Moved.Left, Moved.Top, Moved.Right, Moved.Bottom}),
+            (std::vector<int>{100, 30, 500, 320}));
 }
 
 }  // namespace

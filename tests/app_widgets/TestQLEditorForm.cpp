@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <algorithm>
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFiles.h"
@@ -145,4 +148,65 @@ TEST(QLEditorForm, WithManyDocumentsEveryTabIsInSight) {
   QTest::keyClick(Window.ControlOf(Window.Shell().Tabs(0)), Qt::Key_Backtab,
                   Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Window.Shell().ActiveTab(), &Window.Shell().Tabs(39));
+}
+
+TEST(QLEditorForm, StoredPlacementBeyondAnyScreenStartsOnTheScreen) {
+  struct TCase {
+    int State;
+    int Left, Top, Right, Bottom;
+  };
+  for (const TCase& C :
+       {TCase{0, INT_MIN, INT_MIN, INT_MAX, INT_MAX}, TCase{0, -100000, -100000, 100000, 100000},
+        TCase{2, -100000, -100000, 100000, 100000}, TCase{0, 90000, 90000, 90400, 90300}}) {
+    SCOPED_TRACE(C.Left);
+    TMemoryRegistry Registry;
+    {
+      TRegIniFile Key(Registry.Store, "Software\\Tamberlyn\\Quillo\\1.0\\EditWindow");
+      Key.WriteInteger("", "WindowState", C.State);
+      Key.WriteInteger("", "Left", C.Left);
+      Key.WriteInteger("", "Top", C.Top);
+      Key.WriteInteger("", "Right", C.Right);
+      Key.WriteInteger("", "Bottom", C.Bottom);
+    }
+    TfmQLEditor Window;
+    Window.show();
+    Window.FormCreate({});
+    QApplication::processEvents();
+    const QRect Screen = Window.screen()->availableGeometry();
+    // The whole window, frame and all; a maximised one also when it is restored.
+    const QRect Frame = Window.frameGeometry();
+    const QRect Restored = Window.isMaximized() ? Window.normalGeometry() : Frame;
+    EXPECT_TRUE(Screen.contains(Frame))
+        << Frame.x() << "," << Frame.y() << " " << Frame.width() << "x" << Frame.height();
+    EXPECT_TRUE(Screen.contains(Restored));
+    EXPECT_EQ(Window.isMaximized(), C.State == 2);
+  }
+}
+
+TEST(QLEditorForm, CaretPanelsWidenForLongNumbersAndComeBack) {
+  TMemoryRegistry Registry;
+  TfmQLEditor Window;
+  Window.show();
+  Window.FormCreate({});
+  QApplication::processEvents();
+  auto ShowsAll = [](QLabel* Panel) {
+    return Panel->contentsRect().width() >= Panel->fontMetrics().horizontalAdvance(Panel->text());
+  };
+  for (const auto& [Panel, Text] : std::vector<std::pair<int, std::string>>{{1, "Line 5000000"},
+                                                                            {1, "Byte 2147483632"},
+                                                                            {1, "Byte 9223372036854775807"},
+                                                                            {2, "Col  2147483647"}}) {
+    SCOPED_TRACE(Text);
+    Window.SetStatusText(Panel, Text);
+    QApplication::processEvents();
+    EXPECT_EQ(Window.StatusPanel(Panel)->text().toStdString(), Text);
+    EXPECT_TRUE(ShowsAll(Window.StatusPanel(Panel)));
+    EXPECT_GE(Window.StatusPanel(Panel)->width(), 75);
+  }
+  // Short texts keep the panels' own width.
+  Window.SetStatusText(1, "Line 1");
+  Window.SetStatusText(2, "Col  1");
+  QApplication::processEvents();
+  EXPECT_EQ(Window.StatusPanel(1)->width(), 75);
+  EXPECT_EQ(Window.StatusPanel(2)->width(), 75);
 }

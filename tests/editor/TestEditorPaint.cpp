@@ -219,6 +219,57 @@ TEST_F(EditorPaint, EveryPixelOfTheClipIsPaintedOnceAndNothingOutsideIt) {
   EXPECT_EQ(EdgeLines, 4);  // three lines and the area below them
 }
 
+TEST_F(EditorPaint, ALongLineShowsTheSameCellsAsTheWholeLineWouldWhereverItIsScrolled) {
+  // A comment far longer than the view, then code with tabs, keywords, strings and numbers; the
+  // expected cells come from the whole line, expanded and walked from its start.
+  std::string Line = "int main() { /* " + std::string(3000, 'c') + " */ ";
+  for (int I = 0; I < 600; ++I) Line += "\treturn \"s\" + 123; if";
+  E.Lines().Clear();
+  E.Lines().Add(Line);
+  E.Lines().Add("}");
+  const std::string Expanded = ConvertTabsGeneral(Line, 4);
+  std::vector<TSrcHighlighterAttributes*> Attr(Expanded.size(), nullptr);
+  Cpp.ClearRange();
+  for (Cpp.BeginLine(Expanded, 0); !Cpp.AtLineEnd(); Cpp.NextToken())
+    for (size_t C = 0; C < Cpp.TokenText().size(); ++C)
+      Attr[static_cast<size_t>(Cpp.TokenStart()) + C] = Cpp.TokenAttribute();
+  auto Letter = [](TColor C) { return C == clNone ? 'k' : kLegend.at(static_cast<TColor>(ColorToRGB(C))); };
+  auto StyleLetter = [](TFontStyles S) { return S.Empty() ? '.' : S == TFontStyles{fsBold} ? 'B' : 'I'; };
+  // Without scrolling past the ends of lines the view goes as far as the longest line.
+  TSrcEditorOptions Options = E.Options();
+  E.SetOptions(Options.Exclude(eoScrollPastEol));
+
+  const int Columns = 21;
+  const int Last = static_cast<int>(Expanded.size()) - Columns + 1;
+  // A keyword whose first two letters are the last ones shown.
+  const int KeywordAtEdge = static_cast<int>(Expanded.find("return", 9000)) - 18;
+  for (int Left : {1, 5, 1500, 3010, KeywordAtEdge, 12345, Last}) {
+    SCOPED_TRACE("left column " + std::to_string(Left));
+    E.SetLeftChar(Left);
+    ASSERT_EQ(E.LeftChar(), Left);
+    TRecordingSurface& S = Driver->PaintAll();
+    TCellView V = View(S);
+    EXPECT_TRUE(V.Errors.empty()) << ::testing::PrintToString(V.Errors);
+    std::string Text, Fg, Style;
+    for (int C = Left; C < Left + Columns; ++C) {
+      const size_t I = static_cast<size_t>(C - 1);
+      const char Ch = I < Expanded.size() ? Expanded[I] : ' ';
+      Text += Ch;
+      const TSrcHighlighterAttributes* A = I < Expanded.size() ? Attr[I] : nullptr;
+      Fg += Ch == ' ' || A == nullptr ? ' ' : Letter(A->Foreground());
+      Style += Ch == ' ' || A == nullptr ? ' ' : StyleLetter(A->Style());
+    }
+    std::string ShownFg = V.ForegroundRows(kLegend)[0].substr(4), ShownStyle = V.StyleRows()[0].substr(4);
+    for (size_t I = 0; I < Text.size(); ++I)
+      if (Text[I] == ' ') ShownFg[I] = ShownStyle[I] = ' ';
+    EXPECT_EQ(V.TextRows()[0].substr(4), Text);
+    EXPECT_EQ(ShownFg, Fg) << V.Dump(kLegend);
+    EXPECT_EQ(ShownStyle, Style);
+    EXPECT_EQ(V.BackgroundRows(kLegend)[0], std::string(4, 's') + std::string(Columns, 'w'));
+    EXPECT_TRUE(S.PaintedOnce(Host.ClientRect()));
+  }
+}
+
 TEST_F(EditorPaint, GutterShowsLineNumbersSeparatorAndMarkGlyphs) {
   E.Gutter().SetShowLineNumbers(true);
   AddMark(2, 3, 3);    // bookmark 3

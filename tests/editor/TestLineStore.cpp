@@ -138,6 +138,9 @@ TEST(LineStoreEvents, EachChangeIsBracketedAndReportsItsIndex) {
   const TStep Steps[] = {
       {[&] { L.Put(0, "first"); }, "Changing Added(0) Change"},  // Put on an empty store appends
       {[&] { L.Put(0, "one"); }, "Changing Replaced(0) Change"},
+      {[&] { L.PutReplaced(0, 1, 1, "xy"); }, "Changing Replaced(0) Change"},  // "oxye"
+      {[&] { L.PutReplaced(0, 9, 9, "!"); }, "Changing Replaced(0) Change"},   // held to the end
+      {[&] { L.PutReplaced(0, 0, 5, "one"); }, "Changing Replaced(0) Change"},
       {[&] { L.Add("two"); }, "Changing Added(1) Change"},
       {[&] { L.Insert(2, "three"); }, "Changing Inserted(2) Change"},
       {[&] { L.Delete(1); }, "Changing Deleted(1) Change"},
@@ -148,10 +151,14 @@ TEST(LineStoreEvents, EachChangeIsBracketedAndReportsItsIndex) {
       {[&] { L.Clear(); }, "Changing Cleared Change"},
       {[&] { L.Clear(); }, ""},
   };
+  std::vector<std::string> Texts;
   for (const auto& S : Steps) {
     S.Do();
     EXPECT_EQ(Log.Take(), S.Expected);
+    Texts.push_back(L[0]);
   }
+  EXPECT_EQ(std::vector<std::string>(Texts.begin() + 1, Texts.begin() + 5),
+            (std::vector<std::string>{"one", "oxye", "oxye!", "one"}));
 }
 
 TEST(LineStoreEvents, NestedBracketsRaiseOnePairAndLoadingReportsEveryLine) {
@@ -271,6 +278,29 @@ TEST(TabExpansion, AllConvertersAgree) {
   EXPECT_EQ(BestTabConverter(65536), &ConvertTabsPow2);
   EXPECT_EQ(BestTabConverter(131072), &ConvertTabsGeneral);
   EXPECT_EQ(BestTabConverter(6), &ConvertTabsGeneral);
+  // The partial walks agree with the whole expansion at every limit.
+  for (const auto& C : Cases) {
+    SCOPED_TRACE("width " + std::to_string(C.Width) + " line " + C.Line);
+    EXPECT_EQ(ExpandedWidth(C.Line, C.Width), static_cast<int64_t>(C.Expanded.size()));
+    for (int64_t Columns = -1; Columns <= static_cast<int64_t>(C.Expanded.size()) + 1; ++Columns) {
+      AnsiString Buffer;
+      const std::string_view Prefix = ExpandedPrefix(C.Line, C.Width, Columns, Buffer);
+      EXPECT_EQ(Prefix,
+                std::string_view(C.Expanded).substr(0, static_cast<size_t>(std::max<int64_t>(0, Columns))));
+      int64_t Width = 0;
+      const size_t Chars = CharsWithinColumns(C.Line, C.Width, Columns, Width);
+      EXPECT_LE(Width, std::max<int64_t>(Columns, 0));
+      EXPECT_EQ(Width, ExpandedWidth(std::string_view(C.Line).substr(0, Chars), C.Width));
+      // Not one character more would fit.
+      if (Chars < C.Line.size())
+        EXPECT_GT(ExpandedWidth(std::string_view(C.Line).substr(0, Chars + 1), C.Width), Columns);
+    }
+  }
+  // A line without a tab before the limit is not copied, however long it is.
+  const std::string Long = std::string(100000, 'x') + "\t";
+  AnsiString Buffer;
+  EXPECT_EQ(ExpandedPrefix(Long, 4, 80, Buffer).data(), Long.data());
+  EXPECT_TRUE(Buffer.empty());
 }
 
 TEST(LineStore, ExpandedLinesAndTheLongestLineAreCached) {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -145,6 +146,33 @@ TEST(QtControlWidget, PaintReachesTheCoreAndTheCaretInvertsItsRect) {
   H.Widget.HideCaret();
   H.Widget.ShowCaret();
   EXPECT_FALSE(H.Widget.CaretVisible());  // hidden twice, shown once
+}
+
+TEST(QtControlWidget, ABlinkingCaretTurnsOverWithoutPaintingTheCore) {
+  THosted H;
+  H.Core.Fill = 0x0000FF;  // red
+  H.Widget.CreateCaret(TCaretShape{2, 10});
+  H.Widget.SetCaretPos(TPoint{20, 5});
+  H.Widget.ShowCaret();
+  QApplication::processEvents();
+  const int Paints = H.Core.Paints;
+  // What the screen shows at the caret, from the window's own pixels.
+  auto Shown = [&] {
+    const QImage Shot = H.Window.screen()->grabWindow(H.Window.winId()).toImage();
+    return Shot.pixel(H.Widget.viewport()->mapTo(&H.Window, QPoint(20, 5))) & 0xFFFFFF;
+  };
+  ASSERT_EQ(Shown(), 0x00FFFFu);  // red inverted
+  for (bool On : {false, true, false}) {
+    ASSERT_TRUE(H.Wait([&] { return H.Widget.CaretVisible() == On; }, 3000));
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(), On ? 0x00FFFFu : 0xFF0000u);
+  }
+  EXPECT_EQ(H.Core.Paints, Paints);
+  // Moved pixels are not known pixels: the next turn paints the core again.
+  H.Widget.ScrollContents(0, 1, nullptr);
+  QApplication::processEvents();
+  EXPECT_GT(H.Core.Paints, Paints);
+  EXPECT_EQ(Shown(), H.Widget.CaretVisible() ? 0x00FFFFu : 0xFF0000u);
 }
 
 TEST(QtControlWidget, KeysReachTheCoreAsKeyDownThenKeyPress) {

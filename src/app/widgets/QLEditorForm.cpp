@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 
 #include "app/widgets/QLPageControl.h"
@@ -22,6 +24,9 @@
 #include "qt/QtControlWidget.h"
 
 namespace {
+// The width of the caret's status panels, unless their text needs more.
+constexpr int kCaretPanelWidth = 75;
+
 QString FromUtf8(const std::string& S) {
   return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size()));
 }
@@ -486,13 +491,20 @@ TWindowPlacement TfmQLEditor::GetWindowPlacement() const {
   P.State = isMaximized() ? 2 : isMinimized() ? 1 : 0;
   const QRect R = isMaximized() || isMinimized() ? normalGeometry() : geometry();
   P.Restored = TRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
+  const QRect Inner = geometry(), Outer = frameGeometry();
+  P.Frame = TRect{Inner.left() - Outer.left(), Inner.top() - Outer.top(), Outer.right() - Inner.right(),
+                  Outer.bottom() - Inner.bottom()};
   return P;
 }
 
 void TfmQLEditor::SetWindowPlacement(const TWindowPlacement& Placement) {
   const TRect& R = Placement.Restored;
   if (Placement.State != 2 && isMaximized()) showNormal();
-  setGeometry(R.Left, R.Top, R.Width(), R.Height());
+  // The shell gives a rectangle on a screen; a width that does not fit an int is still no width.
+  const auto Size = [](int64_t From, int64_t To) {
+    return static_cast<int>(std::clamp<int64_t>(To - From, 1, QWIDGETSIZE_MAX));
+  };
+  setGeometry(R.Left, R.Top, Size(R.Left, R.Right), Size(R.Top, R.Bottom));
   if (Placement.State == 2) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -505,7 +517,7 @@ void TfmQLEditor::ShowStatusBar(bool Visible) { statusBar()->setVisible(Visible)
 void TfmQLEditor::CreateStatusBar() {
   QStatusBar* Bar = statusBar();
   const char* Initial[3] = {"", "Line 1", "Col 1"};
-  const int Widths[3] = {400, 75, 75};
+  const int Widths[3] = {400, kCaretPanelWidth, kCaretPanelWidth};
   for (int I = 0; I < 3; ++I) {
     FPanels[I] = new QLabel(QString::fromLatin1(Initial[I]), Bar);
     FPanels[I]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -621,7 +633,23 @@ void TfmQLEditor::SetPageCaption(TFileTab& Tab, const std::string& Caption) {
 }
 
 void TfmQLEditor::SetStatusText(int Panel, const std::string& Text) {
-  if (Panel >= 0 && Panel < 3) FPanels[Panel]->setText(FromUtf8(Text));
+  if (Panel < 0 || Panel >= 3) return;
+  QLabel* Label = FPanels[Panel];
+  const QString New = FromUtf8(Text);
+  // The panels are set at every idle moment; touching them when nothing changed would make work
+  // for the layout, which would end the idle moment and start the next one.
+  if (Label->text() == New) return;
+  Label->setText(New);
+  // The caret panels keep their width of 75 unless their text needs more ("Line 5000000",
+  // "Byte 2147483632"): a number cut short is a wrong number.
+  if (Panel > 0) {
+    // A label's size hint is never below its minimum size: measure the text without it.
+    const int Fixed = Label->maximumWidth();
+    Label->setMinimumWidth(0);
+    const int Width = std::max(kCaretPanelWidth, Label->sizeHint().width());
+    Label->setMinimumWidth(Fixed);
+    if (Width != Fixed) Label->setFixedWidth(Width);
+  }
 }
 
 void TfmQLEditor::FocusView(TFileTab& Tab) {
